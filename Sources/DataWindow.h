@@ -1,0 +1,42 @@
+// The data window: elapsed recording time, save rate, transform size,
+// bandwidth, and the frequency and time resolutions they give.
+#pragma once
+
+#include "Toolbox.h"
+
+class MainWindow;
+class RamSoundBuffer;
+class SoundAnalyzer;
+class SoundSourceInterface;
+
+class DataWindow {
+public:
+    explicit DataWindow(MainWindow* mainWindow);
+    ~DataWindow();
+    DataWindow(const DataWindow&) = delete;
+    DataWindow& operator=(const DataWindow&) = delete;
+
+    void SetSoundSourceInterface(SoundSourceInterface* s) { soundSourceInterface = s; }
+    void SetRamSoundBuffer(RamSoundBuffer* b) { ramSoundBuffer = b; }
+    void SetSoundAnalyzer(SoundAnalyzer* a) { soundAnalyzer = a; }
+
+    void WriteElapsedTime();
+    void WriteSaveRate();
+    void WriteTransformSize();
+    void WriteBandwidth();
+    void WriteResolution();
+    WindowRef GetWindow() const { return theWindow; }
+
+    static OSStatus DataWindowEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
+
+private:
+    // Saves the current port, erases the band in this window and sets the
+    // text size; the destructor of the returned guard restores the port.
+    class Band;
+
+    WindowRef theWindow = nullptr;
+    SoundSourceInterface* soundSourceInterface = nullptr;
+    RamSoundBuffer* ramSoundBuffer = nullptr;
+    SoundAnalyzer* soundAnalyzer = nullptr;
+    MainWindow* mainWindow;
+};

@@ -1,0 +1,36 @@
+// Turns one transform's worth of recorded samples into a power spectrum: a
+// periodic Hann window, a real FFT of N points and the squared magnitudes of the
+// first N/2 bins. N is a power of two; the object starts at 256.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class FFTInterface {
+public:
+    FFTInterface();
+
+    long GetNumSamplesPerPlot() const { return numSamplesPerPlot; }
+
+    // Resizes for n points (a power of two). The same size keeps the arrays and
+    // the last spectrum; another size replaces both, so earlier spectrum pointers
+    // become invalid.
+    void SetNumSamplesPerPlot(long n);
+
+    // Takes N samples: first[0], first[stride], ... first[(N - 1) * stride], with
+    // stride counted in samples.
+    void Feed16bitSamples(const int16_t* first, long stride);
+
+    // Windows the fed samples, transforms them and fills the spectrum.
+    void CalculateFFT();
+
+    // The N/2 powers of the last CalculateFFT, in squared raw sample units.
+    // Element k is bin k, centred on k * (sample rate / stride) / N; element 0
+    // holds the 0 Hz and the half-rate power together. Valid until the size changes.
+    double* GetSpectrum() const { return spectrum.get(); }
+
+private:
+    long numSamplesPerPlot = 0;
+    std::unique_ptr<float[]> samples;   // the fed samples, then the packed transform in place
+    std::unique_ptr<double[]> spectrum;
+};

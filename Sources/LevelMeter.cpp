@@ -1,0 +1,71 @@
+#include "LevelMeter.h"
+
+#include "GWorldWrapper.h"
+
+#include <cstring>
+
+LevelMeter::LevelMeter() {
+    IBNibRef nib;
+    if (CreateNibReference("main", &nib) == noErr) {
+        if (CreateWindowFromNib(nib, "LevelsWindow", &theWindow) == noErr) {
+            ShowWindow(theWindow);
+            InstallStandardEventHandler(GetWindowEventTarget(theWindow));
+        }
+        DisposeNibReference(nib);
+    }
+    Rect bounds;
+    GetPortBounds(GetWindowPort(theWindow), &bounds);
+    bounds.right = SInt16(std::max(bounds.right - 20, 0));
+    bounds.bottom = SInt16(std::max(bounds.bottom - 20, 0));
+    gww = new GWorldWrapper(32, bounds, -1);
+}
+
+LevelMeter::~LevelMeter() {
+    DisposeWindow(theWindow);
+    delete gww;
+}
+
+void LevelMeter::UpdateLevel(const char* bytes, int count) {
+    const int n = count / 2;
+    presentLevel = 0;
+    for (int i = 0; i < n; ++i) {
+        int16_t sample;
+        std::memcpy(&sample, bytes + 2 * i, 2);
+        if (sample > presentLevel) presentLevel = sample;
+    }
+    if (presentLevel == sFullScale) clipTicks = int(TickCount());
+    Redraw();
+}
+
+void LevelMeter::SetLevelToZero() {
+    presentLevel = 0;
+    clipTicks = 0;
+    Redraw();
+}
+
+void LevelMeter::Redraw() {
+    const Rect gwwDim = gww->GetDim();
+    const int meterHeight = gwwDim.bottom - 2;
+    gww->StartUsingGWorld();
+    EraseRect(&gwwDim);
+    const int elapsed = int(TickCount()) - clipTicks;
+    if (elapsed < sClipFadeTicks) {
+        const float fraction = float(elapsed) / float(sClipFadeTicks);
+        const auto c = UInt16(65535.0 * double(fraction));
+        const RGBColor flash{65535, c, c};
+        RGBForeColor(&flash);
+        PaintRect(&gwwDim);
+    }
+    ForeColor(blackColor);
+    FrameRect(&gwwDim);
+    const float fraction = float(presentLevel) / float(sFullScale);
+    const auto levelHeight = SInt16(float(meterHeight) * fraction);
+    Rect presentLevelRect = MakeRect(0, 0, levelHeight, gwwDim.right - 2);
+    OffsetRect(&presentLevelRect, 1, SInt16(meterHeight - levelHeight + 1));
+    TL_ASSERT(presentLevelRect.right <= gwwDim.right && presentLevelRect.bottom <= gwwDim.bottom);
+    PaintRect(&presentLevelRect);
+    gww->FinishUsingGWorld();
+    Rect dst = gwwDim;
+    OffsetRect(&dst, 10, 10);
+    if (theWindow) gww->CopyWorldBits(gwwDim, dst, GetWindowPort(theWindow));
+}

@@ -1,0 +1,327 @@
+#include "MainObject.h"
+
+#include "DataWindow.h"
+#include "HelpWindow.h"
+#include "MainWindow.h"
+#include "RamSoundBuffer.h"
+#include "SectionAnalyzer.h"
+#include "SoundAnalyzer.h"
+#include "SoundSourceInterface.h"
+#include "WindowBufferPosition.h"
+
+EventLoopTimerRef MainObject::sIdleEventTimer = nullptr;
+
+namespace {
+
+constexpr double kIdleEventRatePerSec = 400.0;
+
+const char* const kInterfaceEntries[] = {"MainMenu",     "MainWindow",   "FreqScale",          "TimeScale",
+                                         "DataWindow",   "LevelsWindow", "WindBuffPos",        "AboutBox",
+                                         "TarvolinLive", "HelpGettingStarted", "HelpParameters", "HelpMoving"};
+
+}  // namespace
+
+QStringList MainObject::MissingInterfaceEntries() {
+    QStringList missing;
+    for (const char* entry : kInterfaceEntries) {
+        if (!NibHasEntry("main", entry)) missing << entry;
+    }
+    return missing;
+}
+
+MainObject::MainObject() {
+    soundSourceInterface = new SoundSourceInterface();
+    ramSoundBuffer = new RamSoundBuffer();
+    soundAnalyzer = new SoundAnalyzer();
+    sectionAnalyzer = new SectionAnalyzer();
+    mainWindow = new MainWindow();
+    windowBufferPosition = mainWindow->GetWindowBufferPosition();
+    dataWindow = new DataWindow(mainWindow);
+    helpWindow = new HelpWindow(mainWindow);
+
+    soundSourceInterface->SetRamSoundBuffer(ramSoundBuffer);
+    soundSourceInterface->SetMainWindow(mainWindow);
+    soundSourceInterface->SetWindowBufferPosition(windowBufferPosition);
+    soundSourceInterface->SetDataWindow(dataWindow);
+    soundSourceInterface->SetRamSoundBufferProgressBar(mainWindow->GetRamSoundBufferProgressBar());
+    ramSoundBuffer->SetSoundAnalyzer(soundAnalyzer);
+    ramSoundBuffer->SetRamSoundBufferProgressBar(mainWindow->GetRamSoundBufferProgressBar());
+    soundAnalyzer->SetSoundSourceInterface(soundSourceInterface);
+    soundAnalyzer->SetRamSoundBuffer(ramSoundBuffer);
+    soundAnalyzer->SetMainWindow(mainWindow);
+    soundAnalyzer->SetWindowBufferPosition(windowBufferPosition);
+    soundAnalyzer->SetMainWindowSelection(mainWindow->GetMainWindowSelection());
+    soundAnalyzer->SetDataWindow(dataWindow);
+    mainWindow->SetSoundSourceInterface(soundSourceInterface);
+    mainWindow->SetRamSoundBuffer(ramSoundBuffer);
+    mainWindow->SetSoundAnalyzer(soundAnalyzer);
+    mainWindow->SetDataWindow(dataWindow);
+    windowBufferPosition->SetSoundSourceInterface(soundSourceInterface);
+    windowBufferPosition->SetSoundAnalyzer(soundAnalyzer);
+    dataWindow->SetSoundSourceInterface(soundSourceInterface);
+    dataWindow->SetRamSoundBuffer(ramSoundBuffer);
+    dataWindow->SetSoundAnalyzer(soundAnalyzer);
+
+    ToolBoxInit();
+    MenuBarInit();
+    EventHandlersInit();
+    dataWindow->WriteTransformSize();
+    dataWindow->WriteBandwidth();
+    dataWindow->WriteSaveRate();
+    DoAboutBox();
+}
+
+MainObject::~MainObject() {
+    delete soundSourceInterface;
+    delete ramSoundBuffer;
+    delete soundAnalyzer;
+    delete mainWindow;
+    delete dataWindow;
+}
+
+void MainObject::ToolBoxInit() {
+    InitCursor();
+    if (EnterMovies() != noErr) ExitToShell();
+    if (AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, QuitAppleEventHandler, 0, false) != noErr) {
+        ExitToShell();
+    }
+}
+
+OSErr MainObject::QuitAppleEventHandler(const AppleEvent*, AppleEvent*, long) {
+    QuitApplicationEventLoop();
+    return noErr;
+}
+
+void MainObject::MenuBarInit() {
+    IBNibRef nib;
+    if (CreateNibReference("main", &nib) == noErr) {
+        SetMenuBarFromNib(nib, "MainMenu");
+        DisposeNibReference(nib);
+    }
+    SetSectionCheckMarks(sectionAnalyzer->GetIncludeSection());
+}
+
+// Only the item of the current state carries a mark; the commands keep the
+// two items consistent.
+void MainObject::SetSectionCheckMarks(bool include) {
+    MenuRef menu = GetMenuHandle(kSectionMenuID);
+    CheckMenuItem(menu, include ? kIncludeSectionItem : kExcludeSectionItem, true);
+}
+
+void MainObject::EventHandlersInit() {
+    const EventTypeSpec keys[] = {{kEventClassKeyboard, kEventRawKeyDown},
+                                  {kEventClassKeyboard, kEventRawKeyRepeat},
+                                  {kEventClassKeyboard, kEventRawKeyUp}};
+    const EventTypeSpec mouse[] = {{kEventClassMouse, kEventMouseMoved}};
+    const EventTypeSpec commands[] = {{kEventClassCommand, kEventProcessCommand}};
+    InstallApplicationEventHandler(KeyboardHandler, 3, keys, this, nullptr);
+    InstallApplicationEventHandler(MouseMovedHandler, 1, mouse, this, nullptr);
+    InstallApplicationEventHandler(MenuHandler, 1, commands, this, nullptr);
+}
+
+void MainObject::Run() {
+    RunApplicationEventLoop();
+    if (sIdleEventTimer) {
+        RemoveEventLoopTimer(sIdleEventTimer);
+        sIdleEventTimer = nullptr;
+    }
+}
+
+void MainObject::IdlingTimer(EventLoopTimerRef, void* userData) {
+    static_cast<MainObject*>(userData)->DoIdle();
+    // The gap between passes counts from the end of a pass.
+    if (sIdleEventTimer) SetEventLoopTimerNextFireTime(sIdleEventTimer, 1.0 / kIdleEventRatePerSec);
+}
+
+void MainObject::DoIdle() {
+    soundSourceInterface->DoIdle();
+    if (ramSoundBuffer->HasNewUnprocessedData()) soundAnalyzer->ProcessNewData();
+    if (ramSoundBuffer->GetBufferFull()) {
+        soundSourceInterface->StopRecording();
+        RemoveIdleTimer();
+    }
+}
+
+void MainObject::RemoveIdleTimer() {
+    if (sIdleEventTimer) RemoveEventLoopTimer(sIdleEventTimer);
+    sIdleEventTimer = nullptr;
+}
+
+void MainObject::StartRecordingCommand() {
+    if (!soundSourceInterface->GetIsRecording()) soundSourceInterface->StartRecording();
+    if (!sIdleEventTimer) {
+        InstallEventLoopTimer(GetMainEventLoop(), 0.0, 1.0 / kIdleEventRatePerSec, IdlingTimer, this,
+                              &sIdleEventTimer);
+    }
+}
+
+void MainObject::StopRecordingCommand() {
+    if (soundSourceInterface->GetIsRecording()) soundSourceInterface->StopRecording();
+    RemoveIdleTimer();
+}
+
+void MainObject::RestoreDefaults() {
+    soundAnalyzer->RestoreDefaultSettings();
+    dataWindow->WriteTransformSize();
+    dataWindow->WriteBandwidth();
+    mainWindow->RedrawWholeWindow();
+    mainWindow->RedrawScales();
+}
+
+OSStatus MainObject::MenuHandler(EventHandlerCallRef, EventRef event, void* userData) {
+    HICommand command;
+    GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr, &command);
+    static_cast<MainObject*>(userData)->DoCommand(command.commandID);
+    return noErr;
+}
+
+void MainObject::DoCommand(UInt32 commandID) {
+    SoundAnalyzer& analyzer = *soundAnalyzer;
+    SectionAnalyzer& section = *sectionAnalyzer;
+    switch (commandID) {
+        case 'abou': DoAboutBox(); break;
+        case 'quit': QuitApplicationEventLoop(); break;
+        case 'rec+': StartRecordingCommand(); break;
+        case 'rec-': StopRecordingCommand(); break;
+        case 'sett': soundSourceInterface->DoSoundSettingsDialog(); break;
+        case 'svaf': ramSoundBuffer->SaveAIFF(); break;
+        case 'sv22':
+            ramSoundBuffer->ChangeSaveRate();
+            dataWindow->WriteSaveRate();
+            break;
+        case 'tra+': analyzer.IncreaseTransformSize(); mainWindow->RedrawScales(); break;
+        case 'tra-': analyzer.DecreaseTransformSize(); mainWindow->RedrawScales(); break;
+        case 'bdw+': analyzer.IncreaseBandwidth(); mainWindow->RedrawScales(); break;
+        case 'bdw-': analyzer.DecreaseBandwidth(); mainWindow->RedrawScales(); break;
+        case 'pan+': analyzer.IncreasePanelSize(); mainWindow->RedrawScales(); break;
+        case 'pan-': analyzer.DecreasePanelSize(); mainWindow->RedrawScales(); break;
+        case 'gan+': analyzer.IncreaseGain(); break;
+        case 'gan-': analyzer.DecreaseGain(); break;
+        case 'colr': analyzer.ColorSpectrum(); break;
+        case 'rest': RestoreDefaults(); break;
+        case 'swdp': mainWindow->SwitchBetweenWaveFormAndSpectrum(); break;
+        case 'insc':
+            section.IncludeSection();
+            CheckMenuItem(GetMenuHandle(kSectionMenuID), kIncludeSectionItem, true);
+            CheckMenuItem(GetMenuHandle(kSectionMenuID), kExcludeSectionItem, false);
+            break;
+        case 'exsc':
+            section.ExcludeSection();
+            CheckMenuItem(GetMenuHandle(kSectionMenuID), kIncludeSectionItem, false);
+            CheckMenuItem(GetMenuHandle(kSectionMenuID), kExcludeSectionItem, true);
+            break;
+        case 'rfqv': section.RawFrequencyAverage(); break;
+        case 'nfqv': section.NormalizedFrequencyAverage(); break;
+        case 'fqbw': section.CalculateFrequencyBandwidth(); break;
+        case 'fqhm': section.CalculateFrequencyHarmonics(); break;
+        case 'rtmv': section.RawTimeAverage(); break;
+        case 'ntmv': section.NormalizedTimeAverage(); break;
+        case 'tmit': section.CalculateTimeIntervals(); break;
+        case 'svfp': section.SaveFrequencyPICT(); break;
+        case 'svft': section.SaveFrequencyTEXT(); break;
+        case 'svtp': section.SaveTimePICT(); break;
+        case 'svtt': section.SaveTimeTEXT(); break;
+        case 'hsta': helpWindow->ShowHelp(HelpWindow::kHelpGettingStarted); break;
+        case 'hpar': helpWindow->ShowHelp(HelpWindow::kHelpParameters); break;
+        case 'hmov': helpWindow->ShowHelp(HelpWindow::kHelpMoving); break;
+        case 'fqhp': helpWindow->ShowHelp(HelpWindow::kHelpFrequency); break;
+        case 'tmhp': helpWindow->ShowHelp(HelpWindow::kHelpTime); break;
+        case 'schp': helpWindow->ShowHelp(HelpWindow::kHelpSection); break;
+        default: break;
+    }
+}
+
+// Every key also goes on to the handlers behind this one.
+OSStatus MainObject::KeyboardHandler(EventHandlerCallRef, EventRef event, void* userData) {
+    char character = 0;
+    UInt32 modifiers = 0;
+    GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &character);
+    GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers);
+    const EventKind kind = GetEventKind(event);
+    if (kind == kEventRawKeyDown || kind == kEventRawKeyRepeat) {
+        static_cast<MainObject*>(userData)->DoKey(character, modifiers);
+    }
+    return eventNotHandledErr;
+}
+
+void MainObject::DoKey(char character, UInt32 modifiers) {
+    if (soundSourceInterface->GetIsRecording()) {
+        if (character == ' ') soundSourceInterface->StopRecording();
+        if (character == 's') mainWindow->ToggleScales();
+        return;
+    }
+    switch (character) {
+        case '{': windowBufferPosition->PageScroll(WindowBufferPosition::kPageBack, true); break;
+        case '[': windowBufferPosition->PageScroll(WindowBufferPosition::kPanelBack, true); break;
+        case '}': windowBufferPosition->PageScroll(WindowBufferPosition::kPageForward, true); break;
+        case ']': windowBufferPosition->PageScroll(WindowBufferPosition::kPanelForward, true); break;
+        case 's': mainWindow->ToggleScales(); break;
+        default: break;
+    }
+    // Control-1 alone, without any other modifier or lock.
+    if (modifiers == controlKey && character == '1') {
+        windowBufferPosition->ResetToBeginning();
+        mainWindow->RedrawWholeWindow();
+        windowBufferPosition->UpdateTimeIndexText();
+        windowBufferPosition->WriteTotalTime();
+    }
+}
+
+OSStatus MainObject::MouseMovedHandler(EventHandlerCallRef, EventRef event, void*) {
+    Point where;
+    GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof where, nullptr, &where);
+    return noErr;
+}
+
+void MainObject::DoAboutBox() {
+    IBNibRef nib;
+    if (CreateNibReference("main", &nib) != noErr) return;
+    WindowRef window = nullptr;
+    const OSStatus created = CreateWindowFromNib(nib, "AboutBox", &window);
+    DisposeNibReference(nib);
+    if (created != noErr) return;
+    ShowWindow(window);
+    InstallStandardEventHandler(GetWindowEventTarget(window));
+    const EventTypeSpec controlHit[] = {{kEventClassControl, kEventControlHit}};
+    InstallEventHandler(GetWindowEventTarget(window), AboutBoxHandler, 1, controlHit, window, nullptr);
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    for (const char* family : {"Gadget", "Helvetica", "Times", "Geneva", "Courier", "Monaco"}) {
+        short fontNum = 0;
+        GetFNum(PString(family), &fontNum);
+        if (fontNum != 0) {
+            TextFont(fontNum);
+            break;
+        }
+    }
+    const Rect pictureFrame = MakeRect(160, 0, 230, 340);
+    DrawPicture(GetPicture(128), &pictureFrame);
+    TextSize(36);
+    TextFace(bold | italic);
+    ForeColor(blackColor);
+    MoveTo(32, 130);
+    DrawString(PString("TarvolinLive"));
+    ForeColor(greenColor);
+    MoveTo(30, 128);
+    DrawString(PString("Tarvolin"));
+    ForeColor(redColor);
+    DrawString(PString("Live"));
+    SetPort(saved);
+    RunAppModalLoopForWindow(window);
+    DisposeWindow(window);
+    SelectWindow(mainWindow->GetMainWindow());
+}
+
+OSStatus MainObject::AboutBoxHandler(EventHandlerCallRef call, EventRef event, void* userData) {
+    if (GetEventKind(event) == kEventControlHit) {
+        ControlRef control = nullptr;
+        GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr,
+                          &control);
+        ControlID id{};
+        GetControlID(control, &id);
+        if (id.id == 1) QuitAppModalLoopForWindow(static_cast<WindowRef>(userData));
+    }
+    CallNextEventHandler(call, event);
+    return noErr;
+}

@@ -1,0 +1,77 @@
+// The application object: creates and connects every long-lived object, runs
+// the event loop, and drives the idle cycle while recording. It also holds the
+// menu, key and mouse handlers and the about box.
+#pragma once
+
+#include "Toolbox.h"
+
+#include <QStringList>
+
+class DataWindow;
+class HelpWindow;
+class MainWindow;
+class RamSoundBuffer;
+class SectionAnalyzer;
+class SoundAnalyzer;
+class SoundSourceInterface;
+class WindowBufferPosition;
+
+class MainObject {
+public:
+    static constexpr SInt16 kSectionMenuID = 133;
+    static constexpr UInt16 kIncludeSectionItem = 11;
+    static constexpr UInt16 kExcludeSectionItem = 12;
+
+    MainObject();
+    ~MainObject();
+    MainObject(const MainObject&) = delete;
+    MainObject& operator=(const MainObject&) = delete;
+
+    void Run();
+    void DoIdle();
+    void DoAboutBox();
+    void ToolBoxInit();
+    void MenuBarInit();
+    void EventHandlersInit();
+
+    static void IdlingTimer(EventLoopTimerRef timer, void* userData);
+    static OSErr QuitAppleEventHandler(const AppleEvent* event, AppleEvent* reply, long refcon);
+    static OSStatus KeyboardHandler(EventHandlerCallRef call, EventRef event, void* userData);
+    static OSStatus MouseMovedHandler(EventHandlerCallRef call, EventRef event, void* userData);
+    static OSStatus MenuHandler(EventHandlerCallRef call, EventRef event, void* userData);
+    static OSStatus AboutBoxHandler(EventHandlerCallRef call, EventRef event, void* userData);
+    static EventLoopTimerRef GetIdleEventTimer() { return sIdleEventTimer; }
+
+    // The entries of the interface file "main" that are missing; the
+    // application cannot work without any of them.
+    static QStringList MissingInterfaceEntries();
+
+    HelpWindow* GetHelpWindow() const { return helpWindow; }
+    SoundSourceInterface* GetSoundSourceInterface() const { return soundSourceInterface; }
+    RamSoundBuffer* GetRamSoundBuffer() const { return ramSoundBuffer; }
+    DataWindow* GetDataWindow() const { return dataWindow; }
+    MainWindow* GetMainWindow() const { return mainWindow; }
+    WindowBufferPosition* GetWindowBufferPosition() const { return windowBufferPosition; }
+    SoundAnalyzer* GetSoundAnalyzer() const { return soundAnalyzer; }
+    SectionAnalyzer* GetSectionAnalyzer() const { return sectionAnalyzer; }
+
+private:
+    void DoCommand(UInt32 commandID);
+    void StartRecordingCommand();
+    void StopRecordingCommand();
+    void RemoveIdleTimer();
+    void RestoreDefaults();
+    void SetSectionCheckMarks(bool include);
+    void DoKey(char character, UInt32 modifiers);
+
+    static EventLoopTimerRef sIdleEventTimer;
+
+    HelpWindow* helpWindow = nullptr;
+    SoundSourceInterface* soundSourceInterface = nullptr;
+    RamSoundBuffer* ramSoundBuffer = nullptr;
+    DataWindow* dataWindow = nullptr;
+    MainWindow* mainWindow = nullptr;
+    WindowBufferPosition* windowBufferPosition = nullptr;
+    SoundAnalyzer* soundAnalyzer = nullptr;
+    SectionAnalyzer* sectionAnalyzer = nullptr;
+};

@@ -1,0 +1,368 @@
+#include "MainWindow.h"
+
+#include "DataWindow.h"
+#include "GWorldWrapper.h"
+#include "MainWindowSelection.h"
+#include "RamSoundBuffer.h"
+#include "SoundAnalyzer.h"
+#include "SoundSourceInterface.h"
+#include "SpectrumPlotter.h"
+#include "WaveFormPlotter.h"
+#include "WindowBufferPosition.h"
+
+namespace {
+
+const EventTypeSpec kMainWindowEvents[] = {{kEventClassWindow, kEventWindowDrawContent},
+                                           {kEventClassWindow, kEventWindowClickContentRgn},
+                                           {kEventClassWindow, kEventWindowBoundsChanged},
+                                           {kEventClassWindow, kEventWindowZoom}};
+const EventTypeSpec kCloseEvent[] = {{kEventClassWindow, kEventWindowClose}};
+const EventTypeSpec kScalesEvents[] = {{kEventClassWindow, kEventWindowDrawContent},
+                                       {kEventClassWindow, kEventWindowBoundsChanged},
+                                       {kEventClassWindow, kEventWindowClose}};
+
+WindowRef EventWindow(EventRef event) {
+    WindowRef window = nullptr;
+    GetEventParameter(event, kEventParamDirectObject, typeWindowRef, nullptr, sizeof window, nullptr, &window);
+    return window;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+    IBNibRef nib;
+    if (CreateNibReference("main", &nib) == noErr) {
+        if (CreateWindowFromNib(nib, "MainWindow", &theWindow) == noErr) {
+            ShowWindow(theWindow);
+            InstallStandardEventHandler(GetWindowEventTarget(theWindow));
+            InstallEventHandler(GetWindowEventTarget(theWindow), DoWindowHide, 1, kCloseEvent, this, nullptr);
+            InstallEventHandler(GetWindowEventTarget(theWindow), MainWindowEventHandler, 4, kMainWindowEvents, this,
+                                nullptr);
+        }
+        for (auto [name, window] : {std::pair{"FreqScale", &freqScaleWindow}, {"TimeScale", &timeScaleWindow}}) {
+            if (CreateWindowFromNib(nib, name, window) != noErr) continue;
+            scalesShown ? ShowWindow(*window) : HideWindow(*window);
+            InstallEventHandler(GetWindowEventTarget(*window), ScalesWindowEventHandler, 3, kScalesEvents, this,
+                                nullptr);
+        }
+        DisposeNibReference(nib);
+    }
+    const Rect windowBounds = WindowBounds();
+    gww = new GWorldWrapper(32, windowBounds, -1);
+    inverseGww = new GWorldWrapper(32, windowBounds, -1);
+    ResizeGWorlds();
+    waveFormPlotter = new WaveFormPlotter();
+    spectrumPlotter = new SpectrumPlotter();
+    mainWindowSelection = new MainWindowSelection(theWindow);
+    mainWindowSelection->SetMainWindow(this);
+    windowBufferPosition = new WindowBufferPosition();
+    windowBufferPosition->SetMainWindow(this);
+    windowBufferPosition->SetMainWindowSelection(mainWindowSelection);
+    transformOverlapScaler = 2;
+}
+
+MainWindow::~MainWindow() {
+    DisposeWindow(theWindow);
+    delete gww;
+    delete waveFormPlotter;
+    delete spectrumPlotter;
+    delete windowBufferPosition;
+    delete mainWindowSelection;
+    delete inverseGww;
+    DisposeWindow(freqScaleWindow);
+    DisposeWindow(timeScaleWindow);
+}
+
+void MainWindow::SetRamSoundBuffer(RamSoundBuffer* buffer) {
+    ramSoundBuffer = buffer;
+    TL_ASSERT(windowBufferPosition);
+    windowBufferPosition->SetRamSoundBuffer(buffer);
+    TL_ASSERT(waveFormPlotter);
+    waveFormPlotter->SetRamSoundBuffer(buffer);
+    TL_ASSERT(spectrumPlotter);
+    spectrumPlotter->SetRamSoundBuffer(buffer);
+}
+
+void MainWindow::SetSoundAnalyzer(SoundAnalyzer* analyzer) {
+    soundAnalyzer = analyzer;
+    TL_ASSERT(waveFormPlotter);
+    waveFormPlotter->SetSoundAnalyzer(analyzer);
+    TL_ASSERT(spectrumPlotter);
+    spectrumPlotter->SetSoundAnalyzer(analyzer);
+    TL_ASSERT(mainWindowSelection);
+    mainWindowSelection->SetSoundAnalyzer(analyzer);
+}
+
+WindowBufferPosition* MainWindow::GetWindowBufferPosition() const {
+    TL_ASSERT(windowBufferPosition);
+    return windowBufferPosition;
+}
+
+RamSoundBufferProgressBar* MainWindow::GetRamSoundBufferProgressBar() const {
+    TL_ASSERT(windowBufferPosition);
+    return windowBufferPosition->GetRamSoundBufferProgressBar();
+}
+
+MainWindowSelection* MainWindow::GetMainWindowSelection() const {
+    TL_ASSERT(mainWindowSelection);
+    return mainWindowSelection;
+}
+
+Rect MainWindow::WindowBounds() const {
+    Rect bounds;
+    return *GetPortBounds(GetWindowPort(theWindow), &bounds);
+}
+
+SInt32 MainWindow::GetNumberOfPanels() { return WindowBounds().bottom / soundAnalyzer->GetPanelSize(); }
+
+SInt32 MainWindow::CalculateNumSamplesPerTransform() {
+    numSamplesPerTransform = soundAnalyzer->GetTransformSize() * soundAnalyzer->GetBandwidth();
+    return numSamplesPerTransform;
+}
+
+SInt32 MainWindow::CalculateWindowRangeInBufferShorts() {
+    const Rect bounds = WindowBounds();
+    numberOfPanels = bounds.bottom / soundAnalyzer->GetPanelSize();
+    numTransformsInWindow = bounds.right * numberOfPanels;
+    windowRangeInBufferShorts = numTransformsInWindow * CalculateNumSamplesPerTransform() / transformOverlapScaler;
+    return windowRangeInBufferShorts;
+}
+
+SInt32 MainWindow::CalculatePanelRangeInBufferShorts() {
+    panelWidth = WindowBounds().right;
+    panelRangeInBufferShorts = panelWidth * CalculateNumSamplesPerTransform() / transformOverlapScaler;
+    return panelRangeInBufferShorts;
+}
+
+void MainWindow::ResizeGWorlds() {
+    const Rect windowBounds = WindowBounds();
+    gww->UpdateGWorldFromRect(windowBounds);
+    inverseGww->UpdateGWorldFromRect(windowBounds);
+    inverseGww->StartUsingGWorld();
+    ForeColor(blackColor);
+    PaintRect(&windowBounds);
+    inverseGww->FinishUsingGWorld();
+}
+
+void MainWindow::EraseWholeWindow() {
+    SetPortWindowPort(theWindow);
+    const Rect windowBounds = WindowBounds();
+    EraseRect(&windowBounds);
+    transformWindowIndex = 0;
+}
+
+void MainWindow::RedrawWholeWindow() {
+    gww->StartUsingGWorld();
+    const Rect bounds = gww->GetDim();
+    if (plotType == kWaveForm) {
+        waveFormPlotter->RedrawWholeImage(bounds, windowBufferPosition->GetWindowPositionInBuffer());
+    } else {
+        spectrumPlotter->RedrawWholeImage(bounds, windowBufferPosition->GetWindowPositionInBuffer());
+    }
+    gww->FinishUsingGWorld();
+    const Rect windowBounds = WindowBounds();
+    TL_ASSERT(windowBounds.left == bounds.left && windowBounds.top == bounds.top &&
+              windowBounds.right == bounds.right && windowBounds.bottom == bounds.bottom);
+    gww->CopyWorldBits(windowBounds, GetWindowPort(theWindow));
+    mainWindowSelection->Redraw();
+}
+
+// A window shorter than one panel, or without width, has no place: live
+// transforms are then skipped instead of paging on every one of them.
+void MainWindow::RedrawOneTransform(SInt32 bufferIndex, bool wrapWhenFull) {
+    if (bufferIndex < windowBufferPosition->GetWindowPositionInBuffer()) return;
+    const Rect bounds = gww->GetDim();
+    const Rect windowBounds = WindowBounds();
+    TL_ASSERT(windowBounds.left == bounds.left && windowBounds.top == bounds.top &&
+              windowBounds.right == bounds.right && windowBounds.bottom == bounds.bottom);
+    const SInt32 windowWidth = bounds.right, windowHeight = bounds.bottom;
+    const int panelSize = soundAnalyzer->GetPanelSize();
+    const int transformSize = soundAnalyzer->GetTransformSize();
+    const int bandwidth = soundAnalyzer->GetBandwidth();
+    const SInt32 capacity = windowWidth * (windowHeight / panelSize);
+    if (capacity == 0) return;
+    if (transformWindowIndex >= capacity) {
+        if (!wrapWhenFull) return;
+        windowBufferPosition->SetWindowStartToBufferPos(bufferIndex);
+        transformWindowIndex = 0;
+        EraseWholeWindow();
+    }
+    const SInt32 place = transformWindowIndex++;
+    const SInt32 xCoord = place % windowWidth;
+    const SInt32 yCoord = (place / windowWidth) * panelSize;
+    TL_ASSERT(yCoord <= windowHeight - panelSize);
+    gww->StartUsingGWorld();
+    const int16_t* samples = ramSoundBuffer->GetStart() + bufferIndex;
+    if (plotType == kWaveForm) {
+        waveFormPlotter->RedrawOneTransform(samples, transformSize, bandwidth, yCoord, xCoord, panelSize);
+    } else {
+        spectrumPlotter->RedrawOneTransform(samples, transformSize, bandwidth, yCoord, xCoord, panelSize);
+    }
+    gww->FinishUsingGWorld();
+    const Rect column = MakeRect(yCoord, xCoord, yCoord + panelSize, xCoord + 1);
+    gww->CopyWorldBits(column, column, GetWindowPort(theWindow));
+}
+
+void MainWindow::RedrawScales() {
+    if (!scalesShown) return;
+    EraseScales();
+    const int panelSize = soundAnalyzer->GetPanelSize();
+    const int bandwidth = soundAnalyzer->GetBandwidth();
+    const int transformSize = soundAnalyzer->GetTransformSize();
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(theWindow);
+    Point origin{0, 0};
+    LocalToGlobal(&origin);
+    SetPort(saved);
+    DrawFrequencyScale(origin, panelSize, bandwidth);
+    DrawTimeScale(origin, transformSize, bandwidth);
+}
+
+// Kilohertz labels of one panel's height; label 5 × step marks 20000 / bandwidth Hz.
+void MainWindow::DrawFrequencyScale(Point origin, int panelSize, int bandwidth) {
+    ShowWindow(freqScaleWindow);
+    SizeWindow(freqScaleWindow, 26, SInt16(panelSize + 10), true);
+    MoveWindow(freqScaleWindow, SInt16(origin.h + 16), SInt16(origin.v - 5), false);
+    SelectWindow(freqScaleWindow);
+    SetPortWindowPort(freqScaleWindow);
+    const int step = (44100 / bandwidth) / 11025;
+    ForeColor(blackColor);
+    TextSize(9);
+    const int h = (panelSize * 40000) / 44100;
+    MoveTo(23, SInt16(panelSize + 4));
+    LineTo(23, SInt16(panelSize - h + 4));
+    for (int i = 0; i <= 5; ++i) {
+        const int value = i * step;
+        const int y = panelSize - (i * h) / 5 + 4;
+        Str255 text;
+        NumToString(value, text);
+        MoveTo(value <= 9 ? 5 : 1, SInt16(y));
+        DrawString(text);
+        MoveTo(15, SInt16(y));
+        LineTo(23, SInt16(y));
+    }
+}
+
+// The width of 500 ms: one column per hop of transformSize × bandwidth / 2 samples.
+void MainWindow::DrawTimeScale(Point origin, int transformSize, int bandwidth) {
+    const int length = (transformOverlapScaler * (44100 / bandwidth)) / (transformSize * 2);
+    ShowWindow(timeScaleWindow);
+    SizeWindow(timeScaleWindow, SInt16(length + 20), 25, true);
+    MoveWindow(timeScaleWindow, SInt16(origin.h + 65), SInt16(origin.v + 10), false);
+    SelectWindow(timeScaleWindow);
+    SetPortWindowPort(timeScaleWindow);
+    ForeColor(blackColor);
+    TextSize(9);
+    MoveTo(10, 2);
+    LineTo(SInt16(length + 10), 2);
+    for (int j = 0; j <= 5; ++j) {
+        const int x = (j * length) / 5 + 10;
+        MoveTo(SInt16(x), 8);
+        LineTo(SInt16(x), 2);
+    }
+    MoveTo(SInt16((2 * length) / 5 + 10), 20);
+    DrawString(PString("500 ms"));
+}
+
+void MainWindow::EraseScales() {
+    GrafPtr saved;
+    GetPort(&saved);
+    for (WindowRef window : {freqScaleWindow, timeScaleWindow}) {
+        SetPortWindowPort(window);
+        Rect bounds;
+        EraseRect(GetPortBounds(GetWindowPort(window), &bounds));
+    }
+    SetPort(saved);
+}
+
+void MainWindow::ToggleScales() {
+    scalesShown = !scalesShown;
+    if (!scalesShown) {
+        HideWindow(freqScaleWindow);
+        HideWindow(timeScaleWindow);
+    } else {
+        RedrawScales();
+    }
+}
+
+void MainWindow::SwitchBetweenWaveFormAndSpectrum() {
+    plotType = plotType == kWaveForm ? kSpectrum : kWaveForm;
+    if (!soundSourceInterface->GetIsRecording()) RedrawWholeWindow();
+}
+
+// Without a whole panel or without width there is no place to click on.
+void MainWindow::ProcessOptionClick(Point where) {
+    const Rect windowBounds = WindowBounds();
+    const SInt32 pos = windowBufferPosition->GetWindowPositionInBuffer();
+    const SInt32 n = GetNumberOfPanels();
+    if (n == 0 || windowBounds.right == 0) return;
+    const SInt32 panelIndex = where.v / soundAnalyzer->GetPanelSize();
+    const SInt32 perPanel = CalculateWindowRangeInBufferShorts() / n;
+    const SInt32 offset = perPanel * panelIndex + (where.h * perPanel) / windowBounds.right;
+    windowBufferPosition->SetWindowStartToBufferPos(pos + offset);
+    mainWindowSelection->SetNoSelection();
+    RedrawWholeWindow();
+}
+
+void MainWindow::RedrawRect(Rect r, bool inverse) {
+    if (inverse) {
+        inverseGww->CopyWorldBitsInverse(r, r, GetWindowPort(theWindow));
+    } else {
+        gww->CopyWorldBits(r, r, GetWindowPort(theWindow));
+    }
+}
+
+OSStatus MainWindow::DoWindowHide(EventHandlerCallRef, EventRef event, void*) {
+    HideWindow(EventWindow(event));
+    return noErr;
+}
+
+OSStatus MainWindow::MainWindowEventHandler(EventHandlerCallRef, EventRef event, void* userData) {
+    auto* self = static_cast<MainWindow*>(userData);
+    WindowRef window = EventWindow(event);
+    switch (GetEventKind(event)) {
+        case kEventWindowBoundsChanged:
+            self->ResizeGWorlds();
+            self->RedrawWholeWindow();
+            self->dataWindow->WriteResolution();
+            break;
+        case kEventWindowClickContentRgn: {
+            UInt32 modifiers = 0;
+            Point where{};
+            GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr,
+                              &modifiers);
+            GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof where, nullptr, &where);
+            SetPortWindowPort(window);
+            GlobalToLocal(&where);
+            if (modifiers != 0) {
+                self->ProcessOptionClick(where);
+            } else {
+                self->mainWindowSelection->ProcessMouseDown();
+            }
+            break;
+        }
+        case kEventWindowDrawContent:
+            self->RedrawWholeWindow();
+            break;
+        default:
+            break;
+    }
+    return noErr;
+}
+
+OSStatus MainWindow::ScalesWindowEventHandler(EventHandlerCallRef, EventRef event, void* userData) {
+    auto* self = static_cast<MainWindow*>(userData);
+    switch (GetEventKind(event)) {
+        case kEventWindowDrawContent:
+        case kEventWindowBoundsChanged:
+            self->RedrawScales();
+            break;
+        case kEventWindowClose:
+            HideWindow(EventWindow(event));
+            break;
+        default:
+            break;
+    }
+    return noErr;
+}

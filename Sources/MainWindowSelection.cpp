@@ -1,0 +1,52 @@
+#include "MainWindowSelection.h"
+
+#include "MainWindow.h"
+#include "SoundAnalyzer.h"
+
+#include <algorithm>
+
+void MainWindowSelection::Redraw() {
+    if (HasSelection()) mainWindow->RedrawRect(selectionRect, true);
+}
+
+void MainWindowSelection::DoubleSelectionVertically() {
+    if (!HasSelection()) return;
+    selectionRect.top = SInt16(selectionRect.top * 2);
+    selectionRect.bottom = SInt16(selectionRect.bottom * 2);
+    Redraw();
+}
+
+void MainWindowSelection::HalveSelectionVertically() {
+    if (!HasSelection()) return;
+    selectionRect.top = SInt16(selectionRect.top / 2);
+    selectionRect.bottom = SInt16(selectionRect.bottom / 2);
+    Redraw();
+}
+
+void MainWindowSelection::ProcessMouseDown() {
+    mainWindow->RedrawRect(selectionRect, false);
+    const int ps = soundAnalyzer->GetPanelSize();
+    SetPortWindowPort(theWindow);
+    Rect bounds;
+    GetPortBounds(GetWindowPort(theWindow), &bounds);
+    Point anchor;
+    GetMouse(&anchor);
+    SetNoSelection();
+    const int anchorPanel = anchor.v / ps;
+    MouseTrackingResult result = kMouseTrackingMouseDown;
+    while (result != kMouseTrackingMouseUp) {
+        SetPortWindowPort(theWindow);
+        Point p;
+        TrackMouseLocation(GetWindowPort(theWindow), &p, &result);
+        if (result != kMouseTrackingMouseDragged) continue;
+        p.h = SInt16(std::clamp<int>(p.h, 0, bounds.right));
+        p.v = SInt16(std::clamp<int>(p.v, 0, bounds.bottom));
+        const int currentPanel = p.v / ps;
+        if (currentPanel < anchorPanel) p.v = SInt16(anchorPanel * ps);
+        if (currentPanel > anchorPanel) p.v = SInt16((anchorPanel + 1) * ps);
+        mainWindow->RedrawRect(selectionRect, false);
+        selectionRect = MakeRect(std::min(anchor.v, p.v), std::min(anchor.h, p.h), std::max(anchor.v, p.v),
+                                 std::max(anchor.h, p.h));
+        mainWindow->RedrawRect(selectionRect, true);
+    }
+}

@@ -1,0 +1,31 @@
+// The rectangle the user drags out inside one panel of the main window, shown
+// by inverting the window's pixels. It is cleared whenever the window moves in
+// time or changes scale, and follows the panel height.
+#pragma once
+
+#include "Toolbox.h"
+
+class MainWindow;
+class SoundAnalyzer;
+
+class MainWindowSelection {
+public:
+    explicit MainWindowSelection(WindowRef window) : theWindow(window) {}
+
+    void SetMainWindow(MainWindow* w) { mainWindow = w; }
+    void SetSoundAnalyzer(SoundAnalyzer* a) { soundAnalyzer = a; }
+    void SetNoSelection() { selectionRect = MakeRect(-1, -1, -1, -1); }
+    bool HasSelection() const { return selectionRect.left != -1; }
+    Rect GetSelectionRect() const { return selectionRect; }
+    void Redraw();
+    void DoubleSelectionVertically();
+    void HalveSelectionVertically();
+    // Tracks the mouse until its button is released.
+    void ProcessMouseDown();
+
+private:
+    WindowRef theWindow;
+    Rect selectionRect = MakeRect(-1, -1, -1, -1);  // window-local pixels
+    MainWindow* mainWindow = nullptr;
+    SoundAnalyzer* soundAnalyzer = nullptr;
+};

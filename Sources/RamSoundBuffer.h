@@ -1,0 +1,54 @@
+// The one recording buffer: 32 minutes of mono 16-bit sound at 44100 Hz in a
+// single block, filled by appending chunks. It never wraps: a chunk that does
+// not fit is refused whole and the buffer reports itself full.
+#pragma once
+
+#include <cstdint>
+
+class AIFFfileHandler;
+class RamSoundBufferProgressBar;
+class SoundAnalyzer;
+
+class RamSoundBuffer {
+public:
+    static constexpr int sBufferNumMinutes = 32;
+    static constexpr int sSampleRate = 44100;
+    static constexpr int sNumChannels = 1;
+    static constexpr int sSampleSizeBits = 16;
+    // The block's size in bytes; 0 after a failed allocation.
+    static int sBufferNumBytes;
+
+    RamSoundBuffer();
+    ~RamSoundBuffer();
+    RamSoundBuffer(const RamSoundBuffer&) = delete;
+    RamSoundBuffer& operator=(const RamSoundBuffer&) = delete;
+
+    void SetSoundAnalyzer(SoundAnalyzer* analyzer) { soundAnalyzer = analyzer; }
+    void SetRamSoundBufferProgressBar(RamSoundBufferProgressBar* bar) { ramSoundBufferProgressBar = bar; }
+
+    // Appends numBytes bytes, or refuses them all and marks the buffer full.
+    void StoreBytes(const char* data, int numBytes);
+    int16_t* GetStart() const { return reinterpret_cast<int16_t*>(start); }
+    char* GetBufferOldPos() const { return bufferOldPos; }
+    char* GetBufferNewPos() const { return bufferNewPos; }
+    bool HasNewUnprocessedData() const { return newUnprocessedData; }
+    bool GetBufferFull() const { return bufferFull; }
+    void SetNewDataFalse() { newUnprocessedData = false; }
+    void ResetToBeginning();
+    int GetBufferNumRecordedShorts() const;  // samples recorded
+    int GetBufferSizeShorts() const;         // capacity in samples
+
+    void SaveAIFF();
+    void ChangeSaveRate();
+    bool GetSaveRate() const;
+
+private:
+    RamSoundBufferProgressBar* ramSoundBufferProgressBar = nullptr;
+    SoundAnalyzer* soundAnalyzer = nullptr;
+    AIFFfileHandler* aiffFileHandler = nullptr;
+    char* start = nullptr;
+    char* bufferOldPos = nullptr;
+    char* bufferNewPos = nullptr;
+    bool newUnprocessedData = false;
+    bool bufferFull = false;
+};

@@ -1,0 +1,31 @@
+// The bar along the bottom of the navigation window: how full the buffer is
+// (black fill) and which stretch the main window shows (red frame). A click
+// moves the main window to the matching point of the recording.
+#pragma once
+
+#include "Toolbox.h"
+
+class MainWindow;
+class RamSoundBuffer;
+class WindowBufferPosition;
+
+class RamSoundBufferProgressBar {
+public:
+    explicit RamSoundBufferProgressBar(WindowRef window);
+
+    void SetRamSoundBuffer(RamSoundBuffer* b) { ramSoundBuffer = b; }
+    void SetMainWindow(MainWindow* w) { mainWindow = w; }
+    void SetWindowBufferPosition(WindowBufferPosition* p) { windowBufferPosition = p; }
+    void Redraw();
+    void FillBarWithBlack();
+    void ProcessMouseDown(Point where);  // navigation-window-local pixels
+    Rect GetBarRect() const { return barRect; }
+
+private:
+    WindowRef theWindow;
+    Rect barRect{};
+    Rect eraseRect{};
+    RamSoundBuffer* ramSoundBuffer = nullptr;
+    MainWindow* mainWindow = nullptr;
+    WindowBufferPosition* windowBufferPosition = nullptr;
+};

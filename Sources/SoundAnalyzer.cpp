@@ -1,0 +1,112 @@
+#include "SoundAnalyzer.h"
+
+#include "DataWindow.h"
+#include "MainWindow.h"
+#include "MainWindowSelection.h"
+#include "RamSoundBuffer.h"
+#include "SoundSourceInterface.h"
+
+int SoundAnalyzer::GetTransformOverlapScaler() const { return mainWindow->GetTransformOverlapScaler(); }
+
+bool SoundAnalyzer::IsRecording() const { return soundSourceInterface && soundSourceInterface->GetIsRecording(); }
+
+// While recording, a settings change shows only in the columns drawn next.
+void SoundAnalyzer::RedrawUnlessRecording() {
+    if (!IsRecording()) mainWindow->RedrawWholeWindow();
+}
+
+void SoundAnalyzer::IncreaseGain() {
+    if (spectrumGain >= sMaxGain) return;
+    spectrumGain *= 4.0;
+    RedrawUnlessRecording();
+}
+
+void SoundAnalyzer::DecreaseGain() {
+    if (spectrumGain <= sMinGain) return;
+    spectrumGain /= 4.0;
+    RedrawUnlessRecording();
+}
+
+void SoundAnalyzer::IncreaseTransformSize() {
+    mainWindowSelection->SetNoSelection();
+    if (transformSize >= sMaxNumSamplesPerPlot) return;
+    transformSize *= 2;
+    dataWindow->WriteTransformSize();
+    RedrawUnlessRecording();
+}
+
+void SoundAnalyzer::DecreaseTransformSize() {
+    mainWindowSelection->SetNoSelection();
+    if (transformSize <= sMinNumSamplesPerPlot) return;
+    transformSize /= 2;
+    dataWindow->WriteTransformSize();
+    RedrawUnlessRecording();
+}
+
+void SoundAnalyzer::IncreasePanelSize() {
+    if (panelSize >= sMaxPanelSize) return;
+    panelSize *= 2;
+    mainWindowSelection->DoubleSelectionVertically();
+    if (IsRecording()) {
+        mainWindow->ZeroTransformWindowIndex();
+    } else {
+        mainWindow->RedrawWholeWindow();
+    }
+}
+
+void SoundAnalyzer::DecreasePanelSize() {
+    if (panelSize <= sMinPanelSize) return;
+    panelSize /= 2;
+    mainWindowSelection->HalveSelectionVertically();
+    if (IsRecording()) {
+        mainWindow->ZeroTransformWindowIndex();
+    } else {
+        mainWindow->RedrawWholeWindow();
+    }
+}
+
+void SoundAnalyzer::ColorSpectrum() {
+    colorSpectrum = !colorSpectrum;
+    RedrawUnlessRecording();
+}
+
+void SoundAnalyzer::IncreaseBandwidth() {
+    mainWindowSelection->SetNoSelection();
+    if (bandwidth > 1) {
+        bandwidth /= 2;
+        RedrawUnlessRecording();
+    }
+    if (bandwidth < 1) bandwidth = 1;
+    dataWindow->WriteBandwidth();
+}
+
+void SoundAnalyzer::DecreaseBandwidth() {
+    mainWindowSelection->SetNoSelection();
+    if (bandwidth < 4) {
+        bandwidth *= 2;
+        RedrawUnlessRecording();
+    }
+    if (bandwidth > 4) bandwidth = 4;
+    dataWindow->WriteBandwidth();
+}
+
+void SoundAnalyzer::RestoreDefaultSettings() {
+    bandwidth = sDefaultBandwidth;
+    panelSize = sDefaultPanelSize;
+    spectrumGain = sDefaultGain;
+    transformSize = sDefaultTransformSize;
+}
+
+// Every transform is placed at the same sample index a whole-window redraw
+// gives it, however the chunks happen to be cut, so the live picture and a
+// redraw of it agree column for column.
+void SoundAnalyzer::ProcessNewData() {
+    const int recorded = ramSoundBuffer->GetBufferNumRecordedShorts();
+    const int span = transformSize * bandwidth;
+    const int hop = span / mainWindow->GetTransformOverlapScaler();
+    while (nextTransformIndex + span <= recorded) {
+        mainWindow->RedrawOneTransform(nextTransformIndex, true);
+        nextTransformIndex += hop;
+    }
+    ramSoundBuffer->SetNewDataFalse();
+}

@@ -1,0 +1,78 @@
+// The analysis settings (transform size, gain, panel size, colour or grey,
+// bandwidth) with their steps and limits, and the cutting of newly recorded
+// samples into transforms for the live display.
+#pragma once
+
+class DataWindow;
+class MainWindow;
+class MainWindowSelection;
+class RamSoundBuffer;
+class SoundSourceInterface;
+class WindowBufferPosition;
+
+class SoundAnalyzer {
+public:
+    static constexpr double sMaxGain = 100000.0;
+    static constexpr double sMinGain = 1e-9;
+    static constexpr int sMinNumSamplesPerPlot = 16;
+    static constexpr int sMaxNumSamplesPerPlot = 1024;
+    static constexpr int sMinPanelSize = 32;
+    static constexpr int sMaxPanelSize = 512;
+    static constexpr int sDefaultTransformSize = 128;
+    static constexpr double sDefaultGain = 1.0 / 16384.0;
+    static constexpr int sDefaultPanelSize = 128;
+    static constexpr int sDefaultBandwidth = 2;
+
+    SoundAnalyzer() = default;
+
+    void SetSoundSourceInterface(SoundSourceInterface* s) { soundSourceInterface = s; }
+    void SetRamSoundBuffer(RamSoundBuffer* b) { ramSoundBuffer = b; }
+    void SetMainWindow(MainWindow* w) { mainWindow = w; }
+    void SetWindowBufferPosition(WindowBufferPosition* p) { windowBufferPosition = p; }
+    void SetMainWindowSelection(MainWindowSelection* s) { mainWindowSelection = s; }
+    void SetDataWindow(DataWindow* d) { dataWindow = d; }
+
+    int GetTransformSize() const { return transformSize; }
+    double GetSpectrumGain() const { return spectrumGain; }
+    int GetPanelSize() const { return panelSize; }
+    bool GetColorSpectrum() const { return colorSpectrum; }
+    int GetBandwidth() const { return bandwidth; }
+    int GetTransformOverlapScaler() const;
+
+    void IncreaseGain();
+    void DecreaseGain();
+    void IncreaseTransformSize();
+    void DecreaseTransformSize();
+    void IncreasePanelSize();
+    void DecreasePanelSize();
+    void ColorSpectrum();
+    void IncreaseBandwidth();
+    void DecreaseBandwidth();
+    // Puts transform size, gain, panel size and bandwidth back to their
+    // starting values, without the steps' side effects.
+    void RestoreDefaultSettings();
+
+    // Draws every transform whose samples are all recorded, from the next one
+    // not yet drawn, one hop apart.
+    void ProcessNewData();
+    // A new recording starts its transforms at sample 0.
+    void ResetNextTransformIndex() { nextTransformIndex = 0; }
+    int GetNextTransformIndex() const { return nextTransformIndex; }
+
+private:
+    bool IsRecording() const;
+    void RedrawUnlessRecording();
+
+    int transformSize = sDefaultTransformSize;
+    double spectrumGain = sDefaultGain;
+    int panelSize = sDefaultPanelSize;
+    bool colorSpectrum = false;
+    int bandwidth = sDefaultBandwidth;
+    SoundSourceInterface* soundSourceInterface = nullptr;
+    RamSoundBuffer* ramSoundBuffer = nullptr;
+    MainWindow* mainWindow = nullptr;
+    WindowBufferPosition* windowBufferPosition = nullptr;
+    MainWindowSelection* mainWindowSelection = nullptr;
+    DataWindow* dataWindow = nullptr;
+    int nextTransformIndex = 0;  // sample index of the next transform to draw live
+};

@@ -1,0 +1,97 @@
+#include "SoundSourceInterface.h"
+
+#include "DataWindow.h"
+#include "LevelMeter.h"
+#include "MainWindow.h"
+#include "RamSoundBuffer.h"
+#include "RamSoundBufferProgressBar.h"
+
+#include "WindowBufferPosition.h"
+
+#include <cstdio>
+
+SoundSourceInterface::SoundSourceInterface() {
+    levelMeter = new LevelMeter();
+    Init();
+}
+
+SoundSourceInterface::~SoundSourceInterface() {
+    grabComp->Stop();
+    grabComp.reset();
+    delete levelMeter;
+}
+
+// The application goes on without sound when the input cannot be opened; the
+// beep and the line on the error output say why. The device stays, so a
+// later start can find an input that has appeared since.
+void SoundSourceInterface::Init() {
+    grabComp = CreateSoundInputDevice();
+    if (grabComp->Open(RamSoundBuffer::sSampleRate, RamSoundBuffer::sNumChannels,
+                       RamSoundBuffer::sSampleSizeBits) != noErr) {
+        ReportFailure("cannot open the sound input");
+    }
+}
+
+void SoundSourceInterface::ReportFailure(const char* what) const {
+    SysBeep(1);
+    std::fprintf(stderr, "TarvolinLive: %s: %s\n", what, qPrintable(grabComp->LastError()));
+}
+
+void SoundSourceInterface::StartRecording() {
+    if (isRecording) return;
+    timeStartedRecording = TickCount();
+    if (grabComp->Start() != noErr) {
+        ReportFailure("cannot start recording");
+        return;
+    }
+    isRecording = true;
+    ramSoundBuffer->ResetToBeginning();
+    windowBufferPosition->ResetToBeginning();
+    mainWindow->EraseWholeWindow();
+}
+
+void SoundSourceInterface::StopRecording() {
+    if (!isRecording) return;
+    if (grabComp->Stop() != noErr) {
+        ReportFailure("cannot stop recording");
+        return;
+    }
+    isRecording = false;
+    windowBufferPosition->SetLastRecordedPositionToLowerRight();
+    levelMeter->SetLevelToZero();
+    windowBufferPosition->WriteTotalTime();
+    ramSoundBufferProgressBar->FillBarWithBlack();
+}
+
+void SoundSourceInterface::DoIdle() {
+    const char* data = nullptr;
+    int length = 0;
+    short writeType = kSoundWriteAppend;
+    while (grabComp->NextChunk(sChunkBytes, &data, &length, &writeType)) {
+        RawFrameProc(data, length, writeType, this);
+    }
+    // An input that went away ends the recording as a stop does, so what was
+    // recorded stays and is shown.
+    if (isRecording && grabComp->HasFailed()) {
+        ReportFailure("the sound input stopped");
+        isRecording = false;
+        windowBufferPosition->SetLastRecordedPositionToLowerRight();
+        levelMeter->SetLevelToZero();
+        windowBufferPosition->WriteTotalTime();
+        ramSoundBufferProgressBar->FillBarWithBlack();
+    }
+}
+
+OSErr SoundSourceInterface::RawFrameProc(const char* data, int length, short writeType, SoundSourceInterface* self) {
+    if (!data || writeType == kSoundWriteReserve) return noErr;
+    self->levelMeter->UpdateLevel(data, length);
+    self->ramSoundBuffer->StoreBytes(data, length);
+    self->dataWindow->WriteElapsedTime();
+    return noErr;
+}
+
+void SoundSourceInterface::DoSoundSettingsDialog() {
+    grabComp->Pause();
+    RunSoundSettingsDialog(*grabComp);
+    grabComp->Resume();
+}

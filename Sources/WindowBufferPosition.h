@@ -1,0 +1,63 @@
+// The window position: the sample index shown at the upper left of the main
+// window, and the navigation window through which the user moves it by pages,
+// panels, a typed time or a click on the progress bar.
+#pragma once
+
+#include "Toolbox.h"
+
+class MainWindow;
+class MainWindowSelection;
+class RamSoundBuffer;
+class RamSoundBufferProgressBar;
+class SoundAnalyzer;
+class SoundSourceInterface;
+
+class WindowBufferPosition {
+public:
+    enum ScrollAmount { kPageBack = 0, kPanelBack = 1, kPageForward = 2, kPanelForward = 3 };
+
+    WindowBufferPosition();
+    ~WindowBufferPosition();
+    WindowBufferPosition(const WindowBufferPosition&) = delete;
+    WindowBufferPosition& operator=(const WindowBufferPosition&) = delete;
+
+    void SetSoundSourceInterface(SoundSourceInterface* s) { soundSourceInterface = s; }
+    void SetSoundAnalyzer(SoundAnalyzer* a) { soundAnalyzer = a; }
+    void SetMainWindowSelection(MainWindowSelection* s) { mainWindowSelection = s; }
+    void SetRamSoundBuffer(RamSoundBuffer* buffer);
+    void SetMainWindow(MainWindow* window);
+    RamSoundBufferProgressBar* GetRamSoundBufferProgressBar() const;
+
+    SInt32 GetWindowPositionInBuffer() const { return windowPositionInBuffer; }
+    SInt32 CalcLastPossibleWindowPosition();
+
+    void PageScroll(ScrollAmount amount, bool highlightButton);
+    void SetFromTimeIndexText();
+    void SetWindowStartToBufferPos(SInt32 position);
+    void SetLastRecordedPositionToLowerRight();
+    void ResetToBeginning();
+    void WriteTotalTime();
+    void UpdateTimeIndexText();
+    WindowRef GetWindow() const { return theWindow; }
+    EventLoopTimerRef GetUnhiliteButtonTimer() const { return unhiliteButtonTimer; }
+
+    static OSStatus WindBuffPosWindEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
+    static void UnhiliteButtonEventHandler(EventLoopTimerRef theTimer, void* userData);
+
+private:
+    SInt32 PanelStep();
+    long long ReadTimeField(OSType signature, SInt32 id);
+    void DrawTime(SInt32 shorts);
+    void ClearSelectionAndRedraw();
+
+    WindowRef theWindow = nullptr;
+    EventLoopTimerRef unhiliteButtonTimer = nullptr;
+    SoundSourceInterface* soundSourceInterface = nullptr;
+    RamSoundBuffer* ramSoundBuffer = nullptr;
+    SoundAnalyzer* soundAnalyzer = nullptr;
+    MainWindow* mainWindow = nullptr;
+    MainWindowSelection* mainWindowSelection = nullptr;
+    RamSoundBufferProgressBar* ramSoundBufferProgressBar = nullptr;
+    SInt32 windowPositionInBuffer = 0;
+    SInt32 numberOfPanels = 0;
+};

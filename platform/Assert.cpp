@@ -1,0 +1,10 @@
+#include "Assert.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void AssertionFailed(const char* file, unsigned line, const char* expression) {
+    std::fprintf(stderr, "%s:%u: failed assertion `%s'\n", file, line, expression);
+    std::fflush(stderr);
+    std::abort();
+}

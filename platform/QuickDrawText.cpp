@@ -1,0 +1,138 @@
+// Text and pictures on ports, rendered by Qt and blended into the port's pixels.
+#include "QuickDraw.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <map>
+#include <vector>
+
+struct Picture {
+    QImage image;
+};
+
+namespace {
+
+// Font numbers are handed out per family on first lookup; 0 is the
+// application's own font.
+std::vector<QString>& FontFamilies() {
+    static std::vector<QString> families;
+    return families;
+}
+
+QFont PortFont(const GrafPort& port) {
+    QFont font = QGuiApplication::font();
+    const auto& families = FontFamilies();
+    if (port.fontNum > 0 && port.fontNum <= short(families.size())) font.setFamily(families[port.fontNum - 1]);
+    font.setPixelSize(std::max<int>(port.textSize, 1));
+    font.setBold(port.textFace & bold);
+    font.setItalic(port.textFace & italic);
+    font.setUnderline(port.textFace & underline);
+    return font;
+}
+
+// Blends a rendered image into the port with its top-left at (left, top).
+void BlendInto(GrafPort& port, const QImage& image, int left, int top) {
+    for (int y = 0; y < image.height(); ++y) {
+        const int py = top + y;
+        if (py < 0 || py >= port.height) continue;
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int px = left + x;
+            const int alpha = qAlpha(line[x]);
+            if (px < 0 || px >= port.width || alpha == 0) continue;
+            UInt8* p = port.PixelAt(px, py);
+            const int rgb[3] = {qRed(line[x]), qGreen(line[x]), qBlue(line[x])};
+            for (int i = 0; i < 3; ++i) p[i + 1] = UInt8(rgb[i] + p[i + 1] * (255 - alpha) / 255);
+        }
+    }
+    port.NoteChanged(MakeRect(std::max(top, 0), std::max(left, 0), std::min(top + image.height(), port.height),
+                              std::min(left + image.width(), port.width)));
+}
+
+}  // namespace
+
+void TextFont(short fontNum) {
+    GrafPtr port;
+    GetPort(&port);
+    if (port) port->fontNum = fontNum;
+}
+
+void TextSize(short size) {
+    GrafPtr port;
+    GetPort(&port);
+    if (port) port->textSize = size;
+}
+
+void TextFace(short face) {
+    GrafPtr port;
+    GetPort(&port);
+    if (port) port->textFace = face;
+}
+
+void GetFNum(ConstStr255Param name, short* fontNum) {
+    const QString family = QString::fromLatin1(PascalToString(name).c_str());
+    *fontNum = 0;
+    const QStringList installed = QFontDatabase::families();
+    if (!installed.contains(family, Qt::CaseInsensitive)) return;
+    auto& families = FontFamilies();
+    for (std::size_t i = 0; i < families.size(); ++i) {
+        if (families[i].compare(family, Qt::CaseInsensitive) == 0) {
+            *fontNum = short(i + 1);
+            return;
+        }
+    }
+    families.push_back(family);
+    *fontNum = short(families.size());
+}
+
+short StringWidth(ConstStr255Param text) {
+    GrafPtr port;
+    GetPort(&port);
+    if (!port) return 0;
+    return short(QFontMetrics(PortFont(*port)).horizontalAdvance(QString::fromLatin1(PascalToString(text).c_str())));
+}
+
+void DrawString(ConstStr255Param text) {
+    GrafPtr port;
+    GetPort(&port);
+    if (!port || text[0] == 0) return;
+    const QString string = QString::fromLatin1(reinterpret_cast<const char*>(text + 1), text[0]);
+    const QFont font = PortFont(*port);
+    const QFontMetrics metrics(font);
+    const int advance = metrics.horizontalAdvance(string);
+    const int slack = metrics.height() / 2;  // room for italic overhang
+    QImage image(advance + 2 * slack, metrics.ascent() + metrics.descent() + 1,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        const RGBColor& c = port->foreColor;
+        painter.setPen(QColor(c.red >> 8, c.green >> 8, c.blue >> 8));
+        painter.drawText(slack, metrics.ascent(), string);
+    }
+    BlendInto(*port, image, port->pen.h - slack, port->pen.v - metrics.ascent());
+    port->pen.h = short(port->pen.h + advance);
+}
+
+PicHandle GetPicture(short id) {
+    static std::map<short, Picture> pictures;
+    auto found = pictures.find(id);
+    if (found != pictures.end()) return &found->second;
+    QImage image(QString(":/pictures/%1.png").arg(id));
+    if (image.isNull()) return nullptr;
+    return &pictures.emplace(id, Picture{image.convertToFormat(QImage::Format_ARGB32_Premultiplied)})
+                .first->second;
+}
+
+void DrawPicture(PicHandle picture, const Rect* frame) {
+    GrafPtr port;
+    GetPort(&port);
+    if (!port || !picture) return;
+    const int width = frame->right - frame->left, height = frame->bottom - frame->top;
+    if (width <= 0 || height <= 0) return;
+    const QImage scaled = picture->image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    BlendInto(*port, scaled, frame->left, frame->top);
+}

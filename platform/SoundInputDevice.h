@@ -1,0 +1,47 @@
+// The sound input device: opened once for 44100 Hz mono 16-bit, started and
+// stopped with a status, paused while a settings dialog is open, and polled for
+// the sound that has arrived. Tests put a scripted device in its place.
+#pragma once
+
+#include "MacTypes.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+constexpr OSStatus kSoundInputOpenErr = -200;   // no input device could be opened
+constexpr OSStatus kSoundInputStartErr = -201;  // the device refused to start
+constexpr OSStatus kSoundInputStopErr = -202;   // the device refused to stop
+
+// Write types of a delivered chunk.
+constexpr short kSoundWriteAppend = 0;
+constexpr short kSoundWriteReserve = 1;
+
+class SoundInputDevice {
+public:
+    virtual ~SoundInputDevice() = default;
+    virtual OSStatus Open(int sampleRate, int channels, int bitsPerSample) = 0;
+    virtual OSStatus Start() = 0;
+    virtual OSStatus Stop() = 0;
+    virtual void Pause() = 0;
+    virtual void Resume() = 0;
+    // The next chunk of at most maxBytes that has arrived. Returns false when
+    // none is waiting. data may be null (an empty announcement); it stays
+    // valid until the next call.
+    virtual bool NextChunk(int maxBytes, const char** data, int* length, short* writeType) = 0;
+    // Whether the device broke down while started (for example, it vanished).
+    virtual bool HasFailed() const = 0;
+    // Human-readable reason of the last failure, for the error output.
+    virtual QString LastError() const = 0;
+    // Input choice and level (0..1), used from the next start.
+    virtual void SelectInput(const QByteArray& deviceId) = 0;
+    virtual QByteArray SelectedInput() const = 0;
+    virtual void SetInputLevel(double level) = 0;
+    virtual double InputLevel() const = 0;
+};
+
+// Makes the device the application uses: the system's sound input, unless
+// tests put a factory in place.
+std::unique_ptr<SoundInputDevice> CreateSoundInputDevice();
+void SetSoundInputDeviceFactory(std::function<std::unique_ptr<SoundInputDevice>()> factory);

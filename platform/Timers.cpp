@@ -1,0 +1,127 @@
+#include "Timers.h"
+
+#include <QSocketNotifier>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <list>
+#include <optional>
+#include <vector>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+struct EventLoopTimer {
+    EventLoopTimerUPP callback;
+    void* userData;
+    EventTime interval;
+    EventTime nextFire;
+};
+
+namespace {
+
+std::function<EventTime()> gClock;
+std::list<EventLoopTimer*> gTimers;
+
+EventTime RealClock() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Wakes the Qt event loop at the earliest firing time with nanosecond
+// precision, so a 2.5 ms interval really is 2.5 ms.
+class Waker {
+public:
+    Waker() : fd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
+        notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+        QObject::connect(notifier, &QSocketNotifier::activated, [this] {
+            uint64_t expirations;
+            [[maybe_unused]] const auto n = read(fd, &expirations, sizeof expirations);
+            FireDueTimers();
+        });
+    }
+
+    // Arms the wake-up at the given clock time, or disarms it.
+    void ArmAt(std::optional<EventTime> when) {
+        itimerspec spec{};
+        if (when) {
+            const double at = std::max(*when, 1e-9);
+            spec.it_value.tv_sec = time_t(at);
+            spec.it_value.tv_nsec = long((at - std::floor(at)) * 1e9);
+        }
+        timerfd_settime(fd, when ? TFD_TIMER_ABSTIME : 0, &spec, nullptr);
+    }
+
+private:
+    int fd;
+    QSocketNotifier* notifier;
+};
+
+void Rearm() {
+    if (gClock) return;  // a replaced clock is driven by FireDueTimers alone
+    static Waker waker;
+    std::optional<EventTime> earliest;
+    for (EventLoopTimer* t : gTimers) {
+        if (std::isfinite(t->nextFire) && (!earliest || t->nextFire < *earliest)) earliest = t->nextFire;
+    }
+    waker.ArmAt(earliest);
+}
+
+}  // namespace
+
+EventLoopRef GetMainEventLoop() {
+    static int mainLoop;
+    return reinterpret_cast<EventLoopRef>(&mainLoop);
+}
+
+OSStatus InstallEventLoopTimer(EventLoopRef, EventTime firstDelay, EventTime interval, EventLoopTimerUPP callback,
+                               void* userData, EventLoopTimerRef* outTimer) {
+    auto* timer = new EventLoopTimer{callback, userData, interval, GetCurrentEventTime() + firstDelay};
+    gTimers.push_back(timer);
+    if (outTimer) *outTimer = timer;
+    Rearm();
+    return noErr;
+}
+
+OSStatus RemoveEventLoopTimer(EventLoopTimerRef timer) {
+    const auto found = std::find(gTimers.begin(), gTimers.end(), timer);
+    if (found == gTimers.end()) return paramErr;
+    gTimers.erase(found);
+    delete timer;
+    Rearm();
+    return noErr;
+}
+
+OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTime nextFire) {
+    timer->nextFire = GetCurrentEventTime() + nextFire;
+    Rearm();
+    return noErr;
+}
+
+int InstalledTimerCount() { return int(gTimers.size()); }
+
+EventTime GetCurrentEventTime() { return gClock ? gClock() : RealClock(); }
+
+UInt32 TickCount() { return UInt32(std::llround(std::floor(GetCurrentEventTime() * 60.0))); }
+
+void SetClockSource(std::function<EventTime()> clock) {
+    gClock = std::move(clock);
+    Rearm();
+}
+
+void FireDueTimers() {
+    const EventTime now = GetCurrentEventTime();
+    std::vector<EventLoopTimer*> due;
+    for (EventLoopTimer* t : gTimers) {
+        if (t->nextFire <= now) due.push_back(t);
+    }
+    std::stable_sort(due.begin(), due.end(), [](auto* a, auto* b) { return a->nextFire < b->nextFire; });
+    for (EventLoopTimer* t : due) {
+        // An earlier callback may have removed this timer.
+        if (std::find(gTimers.begin(), gTimers.end(), t) == gTimers.end()) continue;
+        const EventTime scheduled = t->nextFire;
+        t->nextFire = t->interval > 0 ? scheduled + t->interval : INFINITY;
+        if (t->interval > 0 && t->nextFire <= now) t->nextFire = now + t->interval;  // no burst after a stall
+        t->callback(t, t->userData);
+    }
+    Rearm();
+}

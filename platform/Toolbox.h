@@ -1,0 +1,15 @@
+// Everything the application uses of the toolbox layer.
+#pragma once
+
+#include "Application.h"
+#include "Assert.h"
+#include "CarbonEvents.h"
+#include "Controls.h"
+#include "MacTypes.h"
+#include "Menus.h"
+#include "QuickDraw.h"
+#include "SaveDialog.h"
+#include "SoundInputDevice.h"
+#include "Timers.h"
+#include "Windows.h"
+#include "SoundSettingsDialog.h"

@@ -1,0 +1,45 @@
+// Internal parts of windows and controls shared by the platform's own files.
+#pragma once
+
+#include "Controls.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QEventLoop;
+class QVBoxLayout;
+
+struct OpaqueControlRef {
+    QPointer<QWidget> widget;
+    ControlID id;
+    WindowRef window;
+    EventTarget target;
+    ControlPartCode hilite = kControlNoPart;
+};
+
+struct OpaqueWindowPtr {
+    explicit OpaqueWindowPtr(int width, int height);
+    ~OpaqueWindowPtr();
+    QString name;
+    QWidget* frame = nullptr;  // the top-level widget
+    QWidget* view = nullptr;   // the content, which shows the port
+    QVBoxLayout* layout = nullptr;
+    GrafPort port;
+    EventTarget target;
+    std::vector<std::unique_ptr<OpaqueControlRef>> controls;
+    QEventLoop* modalLoop = nullptr;
+    bool hostsMenuBar = false;
+};
+
+// Sends a window event with the window as its direct object.
+OSStatus SendWindowEvent(WindowRef window, EventKind kind, const std::vector<EventParamName>& names = {},
+                         const std::vector<std::pair<EventParamType, std::vector<UInt8>>>& values = {});
+WindowRef WindowOfWidget(const QWidget* widget);
+UInt32 CarbonModifiers(Qt::KeyboardModifiers modifiers);
+void NoteMouse(Point globalPoint);
+// Records that the window is now in front (it took a click or has the keys).
+void NoteWindowInFront(WindowRef window);
+void AttachActionsToWindows();
+QString NibFolder(IBNibRef nib);

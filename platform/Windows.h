@@ -1,0 +1,76 @@
+// Windows and the interface definition file. Each entry of the file "main" is a
+// Qt Designer file, main/<Name>.ui, loaded by name; a window shows the pixels of
+// its port, and its controls are real Qt widgets above them.
+#pragma once
+
+#include "CarbonEvents.h"
+#include "QuickDraw.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+struct OpaqueWindowPtr;
+using WindowRef = OpaqueWindowPtr*;
+using WindowPtr = WindowRef;
+struct OpaqueIBNibRef;
+using IBNibRef = OpaqueIBNibRef*;
+class QWidget;
+
+// Where the interface definition files live: the resources compiled into the
+// program (":"), or a folder given by tests.
+void SetInterfaceFileRoot(const QString& folder);
+// Opens the interface definition file of that name; fnfErr when it is missing.
+OSStatus CreateNibReference(const char* name, IBNibRef* outNib);
+void DisposeNibReference(IBNibRef nib);
+// Creates a hidden window from the named entry; fnfErr when it is missing.
+OSStatus CreateWindowFromNib(IBNibRef nib, const char* name, WindowRef* outWindow);
+// Whether the file holds the named entry.
+bool NibHasEntry(const char* file, const char* entry);
+
+void ShowWindow(WindowRef window);
+void HideWindow(WindowRef window);
+bool IsWindowVisible(WindowRef window);
+void SelectWindow(WindowRef window);  // brings it to the front and activates it
+WindowRef FrontWindow();              // the frontmost visible window, or null
+void DisposeWindow(WindowRef window);
+// Moves the window so that its content's top-left lies at the global point.
+void MoveWindow(WindowRef window, short h, short v, bool front);
+// Sets the content size in pixels.
+void SizeWindow(WindowRef window, short width, short height, bool update);
+CGrafPtr GetWindowPort(WindowRef window);
+void SetPortWindowPort(WindowRef window);
+EventTargetRef GetWindowEventTarget(WindowRef window);
+// The window whose port is port, or null for an offscreen image.
+WindowRef GetWindowFromPort(CGrafPtr port);
+// Converts between the current port's local pixels and global screen pixels.
+void LocalToGlobal(Point* point);
+void GlobalToLocal(Point* point);
+// The window's entry name and its widgets (for tests and the platform itself).
+QString GetWindowName(WindowRef window);
+QWidget* GetWindowContentWidget(WindowRef window);
+QWidget* GetWindowFrameWidget(WindowRef window);
+std::vector<WindowRef> AllWindows();
+
+// Modal loop for one window: other windows take no input until it ends.
+OSStatus RunAppModalLoopForWindow(WindowRef window);
+OSStatus QuitAppModalLoopForWindow(WindowRef window);
+// Replaces the modal loop (tests): the function runs with the window shown and
+// stands for the whole loop.
+void SetAppModalLoopScript(std::function<void(WindowRef)> script);
+
+// The mouse, in the current port's local pixels.
+void GetMouse(Point* point);
+enum MouseTrackingResult : UInt16 {
+    kMouseTrackingMouseDown = 1,
+    kMouseTrackingMouseUp = 2,
+    kMouseTrackingMouseExited = 3,
+    kMouseTrackingMouseEntered = 4,
+    kMouseTrackingMouseDragged = 5,
+    kMouseTrackingMouseMoved = 8,
+};
+// Waits for the next mouse event while the button is held; point in the port's
+// local pixels.
+OSStatus TrackMouseLocation(GrafPtr port, Point* point, MouseTrackingResult* result);
+// Queues mouse events that TrackMouseLocation hands out before it waits (tests).
+void QueueMouseTracking(Point globalPoint, MouseTrackingResult result);
