@@ -120,3 +120,9 @@ void QuitApplicationEventLoop() {
 
 bool ApplicationQuitRequested() { return gQuitRequested; }
 void ResetApplicationQuitRequest() { gQuitRequested = false; }
+
+void RemoveApplicationEventHandlers() {
+    EventTargetRef application = GetApplicationEventTarget();
+    for (HandlerEntry* entry : application->handlers) delete entry;
+    application->handlers.clear();
+}

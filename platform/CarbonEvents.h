@@ -135,3 +135,4 @@ void RunApplicationEventLoop();
 void QuitApplicationEventLoop();
 bool ApplicationQuitRequested();
 void ResetApplicationQuitRequest();  // for tests that build the application more than once
+void RemoveApplicationEventHandlers();  // likewise

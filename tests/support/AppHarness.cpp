@@ -1,0 +1,105 @@
+#include "AppHarness.h"
+
+#include "GWorldWrapper.h"
+#include "HelpWindow.h"
+#include "MainWindow.h"
+
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWidget>
+
+FakeClock::FakeClock() {
+    SetClockSource([this] { return now; });
+}
+
+FakeClock::~FakeClock() { SetClockSource({}); }
+
+void FakeClock::Run(double seconds, double step) {
+    const double end = now + seconds;
+    while (now < end) {
+        now = std::min(end, now + step);
+        FireDueTimers();
+    }
+}
+
+AppHarness::AppHarness() {
+    beepsAtStart = BeepCount();
+    ResetApplicationQuitRequest();
+    SetSoundInputDeviceFactory([script = sound] { return std::make_unique<ScriptedSoundInput>(script); });
+    SetSaveDialogScript([] { return std::nullopt; });
+    // The about box at start-up closes itself with its own button.
+    SetAppModalLoopScript([](WindowRef window) {
+        const ControlID ok{'abok', 1};
+        ControlRef button;
+        if (GetControlByID(window, &ok, &button) == noErr) SendControlHit(button);
+    });
+    mainObject = std::make_unique<MainObject>();
+}
+
+AppHarness::~AppHarness() {
+    QuitApplicationEventLoop();
+    mainObject->Run();  // returns at once, removing the idle timer
+    mainObject.reset();
+    RemoveApplicationEventHandlers();
+    SetSoundInputDeviceFactory({});
+    SetSaveDialogScript({});
+    SetAppModalLoopScript({});
+    ResetApplicationQuitRequest();
+}
+
+void AppHarness::Command(UInt32 commandID) { ProcessHICommand(commandID); }
+
+OSStatus AppHarness::Key(char character, UInt32 modifiers, EventKind kind, WindowRef window) {
+    EventRef event;
+    CreateEvent(nullptr, kEventClassKeyboard, kind, 0, 0, &event);
+    SetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, 1, &character);
+    SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
+    const OSStatus result =
+        SendEventToEventTarget(event, window ? GetWindowEventTarget(window) : GetApplicationEventTarget());
+    ReleaseEvent(event);
+    return result;
+}
+
+Point LocalToGlobalIn(WindowRef window, Point local) {
+    const QPoint global = GetWindowContentWidget(window)->mapToGlobal(QPoint(local.h, local.v));
+    return Point{SInt16(global.y()), SInt16(global.x())};
+}
+
+void AppHarness::Click(WindowRef window, Point where, Qt::KeyboardModifiers modifiers) {
+    QWidget* view = GetWindowContentWidget(window);
+    const QPointF local(where.h, where.v);
+    QMouseEvent press(QEvent::MouseButtonPress, local, view->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                      modifiers);
+    QApplication::sendEvent(view, &press);
+}
+
+void AppHarness::Drag(WindowRef window, Point from, const std::vector<Point>& through) {
+    for (const Point& p : through) QueueMouseTracking(LocalToGlobalIn(window, p), kMouseTrackingMouseDragged);
+    QueueMouseTracking(LocalToGlobalIn(window, through.empty() ? from : through.back()), kMouseTrackingMouseUp);
+    Click(window, from);
+}
+
+void AppHarness::HitControl(WindowRef window, OSType signature, SInt32 id) {
+    const ControlID controlID{signature, id};
+    ControlRef control;
+    if (GetControlByID(window, &controlID, &control) == noErr) SendControlHit(control);
+}
+
+void AppHarness::RecordQueuedSound() {
+    while (!sound->queue.empty() && MainObject::GetIdleEventTimer()) clock.Run(0.0025);
+    clock.Run(0.01);
+}
+
+void AppHarness::ScriptSaveAnswer(std::optional<QString> path) {
+    SetSaveDialogScript([path] { return path; });
+}
+
+QImage WindowPixels(WindowRef window) {
+    CGrafPtr port = GetWindowPort(window);
+    return PortToImage(*port, port->Bounds());
+}
+
+QImage ImagePixels(GWorldWrapper* image) {
+    PixMapHandle pixels = image->GetSrcPixMap();
+    return PortToImage(*pixels, pixels->Bounds());
+}

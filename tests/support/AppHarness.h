@@ -1,0 +1,69 @@
+// Drives the whole application headless: builds the application object with a
+// scripted sound input, a fake clock, an about box that closes itself and a
+// scripted save dialog, and sends it commands, keys, clicks and control hits.
+#pragma once
+
+#include "MainObject.h"
+#include "ScriptedSoundInput.h"
+#include "Toolbox.h"
+
+#include <QImage>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class GWorldWrapper;
+
+// A clock that moves only when told; it starts well past zero, as the
+// system's tick count does.
+class FakeClock {
+public:
+    FakeClock();
+    ~FakeClock();
+    void Advance(double seconds) { now += seconds; }
+    // Moves the clock on in steps of at most step seconds, firing due timers
+    // after each step.
+    void Run(double seconds, double step = 0.0025);
+    double Now() const { return now; }
+
+private:
+    double now = 10000.0;
+};
+
+class AppHarness {
+public:
+    AppHarness();
+    ~AppHarness();
+
+    MainObject& App() { return *mainObject; }
+    SoundInputScript& Sound() { return *sound; }
+    std::shared_ptr<SoundInputScript> SoundScript() { return sound; }
+    FakeClock& Clock() { return clock; }
+
+    void Command(UInt32 commandID);
+    // A raw key event with the Carbon modifier bits, sent to the application
+    // (or to a window, which passes it on).
+    OSStatus Key(char character, UInt32 modifiers = 0, EventKind kind = kEventRawKeyDown,
+                 WindowRef window = nullptr);
+    // A click in window at a window-local point, through Qt's mouse events.
+    void Click(WindowRef window, Point where, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A drag from one window-local point through the others; released at the last.
+    void Drag(WindowRef window, Point from, const std::vector<Point>& through);
+    void HitControl(WindowRef window, OSType signature, SInt32 id);
+    // Runs idle passes until the queued sound is used up.
+    void RecordQueuedSound();
+    int Beeps() const { return BeepCount() - beepsAtStart; }
+    void ScriptSaveAnswer(std::optional<QString> path);
+
+private:
+    FakeClock clock;
+    std::shared_ptr<SoundInputScript> sound = std::make_shared<SoundInputScript>();
+    std::unique_ptr<MainObject> mainObject;
+    int beepsAtStart = 0;
+};
+
+// Pixels of a window's content or of an offscreen image.
+QImage WindowPixels(WindowRef window);
+QImage ImagePixels(GWorldWrapper* image);
+// Converts a window-local point to global pixels.
+Point LocalToGlobalIn(WindowRef window, Point local);

@@ -1,0 +1,25 @@
+// The main of every test program: a headless application, then the tests.
+#include "Application.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The offscreen platform warns about window operations it cannot perform;
+// those warnings say nothing about the code under test.
+QtMessageHandler gStandardHandler = nullptr;
+
+void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith("This plugin does not support")) return;
+    gStandardHandler(type, context, message);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    gStandardHandler = qInstallMessageHandler(QuietMessages);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    ToolboxApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
