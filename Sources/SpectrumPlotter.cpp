@@ -54,14 +54,23 @@ void SpectrumPlotter::WriteBlack(UInt8*& pixel, int rowBytes) const {
     pixel -= rowBytes;
 }
 
+// Each filler reads the settings itself, so it never draws with those of an
+// earlier column.
+void SpectrumPlotter::ReadColumnSettings() {
+    gain = soundAnalyzer->GetSpectrumGain();
+    color = soundAnalyzer->GetColorSpectrum();
+}
+
 void SpectrumPlotter::RedrawOneTransformPanelJustRight(UInt8*& pixel, int rowBytes, const double* spectrum,
                                                        int numBins, int) {
+    ReadColumnSettings();
     WriteBlack(pixel, rowBytes);
     for (int r = 1; r < numBins; ++r) WriteValue(pixel, rowBytes, spectrum[r] * gain);
 }
 
 void SpectrumPlotter::RedrawOneTransformPanelTooSmall(UInt8*& pixel, int rowBytes, const double* spectrum,
                                                       int numBins, int panelSize) {
+    ReadColumnSettings();
     const int group = numBins / panelSize;
     WriteBlack(pixel, rowBytes);
     for (int r = 1; r < panelSize; ++r) {
@@ -74,6 +83,7 @@ void SpectrumPlotter::RedrawOneTransformPanelTooSmall(UInt8*& pixel, int rowByte
 // Each element fills R rows, moving linearly toward the next element's value.
 void SpectrumPlotter::RedrawOneTransformPanelTooBig(UInt8*& pixel, int rowBytes, const double* spectrum,
                                                     int numBins, int panelSize) {
+    ReadColumnSettings();
     const int rowsPerBin = panelSize / numBins;
     for (int j = 0; j < rowsPerBin; ++j) WriteBlack(pixel, rowBytes);
     for (int b = 1; b <= numBins - 2; ++b) {
@@ -104,8 +114,6 @@ void SpectrumPlotter::RedrawOneTransform(const int16_t* samples, int transformSi
     fftInterface->Feed16bitSamples(samples, bandwidth);
     fftInterface->CalculateFFT();
     const double* spectrum = fftInterface->GetSpectrum();
-    gain = soundAnalyzer->GetSpectrumGain();
-    color = soundAnalyzer->GetColorSpectrum();
     UInt8* pixel = base + (panelSize - 1) * rowBytes + 1;
     const int numBins = transformSize / 2;
     if (panelSize > numBins) {

@@ -44,6 +44,7 @@ public:
     GWorldWrapper* GetColumnImage() const { return gww; }
 
 private:
+    void ReadColumnSettings();
     void WriteValue(UInt8*& pixel, int rowBytes, double value) const;
     void WriteBlack(UInt8*& pixel, int rowBytes) const;
 
@@ -51,6 +52,6 @@ private:
     RamSoundBuffer* ramSoundBuffer = nullptr;
     FFTInterface* fftInterface = nullptr;
     GWorldWrapper* gww = nullptr;
-    double gain = 0.0;  // read once per column
+    double gain = 0.0;  // read once per column, by the filler
     bool color = false;
 };

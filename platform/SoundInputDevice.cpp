@@ -4,6 +4,7 @@
 #include <QAudioFormat>
 #include <QAudioSource>
 #include <QMediaDevices>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -43,6 +44,8 @@ public:
         }
         source->setBufferSize(qsizetype(format.bytesForDuration(kDeviceBufferSeconds * 1000000LL)));
         source->setVolume(level);
+        pending.clear();
+        pendingStart = 0;
         io = source->start();
         if (!io || source->error() != QAudio::NoError) {
             io = nullptr;
@@ -69,14 +72,25 @@ public:
         if (source && io) source->resume();
     }
 
+    // The sound server hands sound over in fragments of its own size, so
+    // fragments are gathered until a whole chunk is there.
     bool NextChunk(int maxBytes, const char** data, int* length, short* writeType) override {
-        if (!io || source->bytesAvailable() < maxBytes) return false;
-        chunk.resize(std::size_t(maxBytes));
-        const qint64 n = io->read(chunk.data(), maxBytes);
-        if (n <= 0) return false;
-        *data = chunk.data();
-        *length = int(n);
+        if (!io) return false;
+        if (pendingStart > 0) {
+            pending.erase(pending.begin(), pending.begin() + pendingStart);
+            pendingStart = 0;
+        }
+        while (int(pending.size()) < maxBytes) {
+            const std::size_t have = pending.size();
+            pending.resize(std::size_t(maxBytes));
+            const qint64 n = io->read(pending.data() + have, qint64(maxBytes) - qint64(have));
+            pending.resize(have + std::size_t(std::max<qint64>(n, 0)));
+            if (n <= 0) return false;
+        }
+        *data = pending.data();
+        *length = maxBytes;
         *writeType = kSoundWriteAppend;
+        pendingStart = std::size_t(maxBytes);
         return true;
     }
 
@@ -110,7 +124,8 @@ private:
     std::unique_ptr<QAudioSource> source;
     QByteArray sourceDevice;
     QIODevice* io = nullptr;
-    std::vector<char> chunk;
+    std::vector<char> pending;  // sound read but not yet handed over
+    std::size_t pendingStart = 0;  // bytes of pending already handed over
     QString lastError;
     QByteArray selected;
     double level = 1.0;
@@ -120,8 +135,10 @@ private:
 
 std::unique_ptr<SoundInputDevice> CreateSoundInputDevice() {
     if (gFactory) return gFactory();
-    return std::make_unique<QtSoundInputDevice>();
+    return CreateSystemSoundInputDevice();
 }
+
+std::unique_ptr<SoundInputDevice> CreateSystemSoundInputDevice() { return std::make_unique<QtSoundInputDevice>(); }
 
 void SetSoundInputDeviceFactory(std::function<std::unique_ptr<SoundInputDevice>()> factory) {
     gFactory = std::move(factory);

@@ -44,4 +44,6 @@ public:
 // Makes the device the application uses: the system's sound input, unless
 // tests put a factory in place.
 std::unique_ptr<SoundInputDevice> CreateSoundInputDevice();
+// The system's sound input, whatever factory is in place.
+std::unique_ptr<SoundInputDevice> CreateSystemSoundInputDevice();
 void SetSoundInputDeviceFactory(std::function<std::unique_ptr<SoundInputDevice>()> factory);

@@ -23,9 +23,15 @@ void FakeClock::Run(double seconds, double step) {
 }
 
 AppHarness::AppHarness() {
+    Build([script = sound] { return std::make_unique<ScriptedSoundInput>(script); });
+}
+
+AppHarness::AppHarness(std::function<std::unique_ptr<SoundInputDevice>()> factory) { Build(std::move(factory)); }
+
+void AppHarness::Build(std::function<std::unique_ptr<SoundInputDevice>()> factory) {
     beepsAtStart = BeepCount();
     ResetApplicationQuitRequest();
-    SetSoundInputDeviceFactory([script = sound] { return std::make_unique<ScriptedSoundInput>(script); });
+    SetSoundInputDeviceFactory(std::move(factory));
     SetSaveDialogScript([] { return std::nullopt; });
     // The about box at start-up closes itself with its own button.
     SetAppModalLoopScript([](WindowRef window) {

@@ -33,6 +33,8 @@ private:
 class AppHarness {
 public:
     AppHarness();
+    // Builds the application on the sound input that factory makes.
+    explicit AppHarness(std::function<std::unique_ptr<SoundInputDevice>()> factory);
     ~AppHarness();
 
     MainObject& App() { return *mainObject; }
@@ -56,6 +58,8 @@ public:
     void ScriptSaveAnswer(std::optional<QString> path);
 
 private:
+    void Build(std::function<std::unique_ptr<SoundInputDevice>()> factory);
+
     FakeClock clock;
     std::shared_ptr<SoundInputScript> sound = std::make_shared<SoundInputScript>();
     std::unique_ptr<MainObject> mainObject;

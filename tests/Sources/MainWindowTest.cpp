@@ -1,0 +1,320 @@
+#include "MainWindow.h"
+
+#include "AppHarness.h"
+#include "GWorldWrapper.h"
+#include "RamSoundBuffer.h"
+#include "SoundAnalyzer.h"
+#include "SpectrumPlotter.h"
+#include "WindowBufferPosition.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+// A sweep with noise on it, so that every transform of it differs from its
+// neighbours and a misplaced one shows.
+std::vector<int16_t> SweepWithNoise(int count) {
+    std::vector<int16_t> samples(std::size_t(count));
+    double phase = 0.0;
+    uint32_t noise = 12345;
+    for (int i = 0; i < count; ++i) {
+        const double hz = 200.0 + 14800.0 * double(i % 88200) / 88200.0;
+        phase += 2.0 * std::numbers::pi * hz / 44100.0;
+        noise = noise * 1664525u + 1013904223u;
+        samples[std::size_t(i)] = int16_t(std::lround(60.0 * std::sin(phase)) + int(noise >> 25) - 64);
+    }
+    return samples;
+}
+
+bool AllWhite(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return false;
+        }
+    }
+    return true;
+}
+
+// Settings as steps from the defaults: positive counts increase, negative decrease.
+struct Settings {
+    int transformSteps = 0;
+    int bandwidthSteps = 0;
+    int panelSteps = 0;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        plotter.SetSoundAnalyzer(&Analyzer());
+        plotter.SetRamSoundBuffer(&Buffer());
+    }
+
+    MainWindow& Main() { return *harness.App().GetMainWindow(); }
+    SoundAnalyzer& Analyzer() { return *harness.App().GetSoundAnalyzer(); }
+    RamSoundBuffer& Buffer() { return *harness.App().GetRamSoundBuffer(); }
+    WindowBufferPosition& Position() { return *Main().GetWindowBufferPosition(); }
+    QImage MainImage() { return ImagePixels(Main().GetGWorld()); }
+    QImage MainWindowContent() { return WindowPixels(Main().GetMainWindow()); }
+
+    void Resize(int width, int height) { SizeWindow(Main().GetMainWindow(), SInt16(width), SInt16(height), true); }
+    void Apply(const Settings& s) {
+        auto repeat = [this](int count, void (SoundAnalyzer::*up)(), void (SoundAnalyzer::*down)()) {
+            for (int i = 0; i < std::abs(count); ++i) (Analyzer().*(count > 0 ? up : down))();
+        };
+        repeat(s.transformSteps, &SoundAnalyzer::IncreaseTransformSize, &SoundAnalyzer::DecreaseTransformSize);
+        repeat(s.bandwidthSteps, &SoundAnalyzer::DecreaseBandwidth, &SoundAnalyzer::IncreaseBandwidth);
+        repeat(s.panelSteps, &SoundAnalyzer::IncreasePanelSize, &SoundAnalyzer::DecreasePanelSize);
+    }
+    // Stores samples straight into the buffer, as if recorded, without an idle pass drawing them.
+    void Store(const std::vector<int16_t>& samples) {
+        Buffer().StoreBytes(reinterpret_cast<const char*>(samples.data()), int(samples.size() * 2));
+        Buffer().SetNewDataFalse();
+    }
+    // Delivers the samples through the sound input, one idle pass per chunk.
+    void RecordInChunks(const std::vector<int16_t>& samples, int chunkSamples) {
+        for (std::size_t first = 0; first < samples.size(); first += std::size_t(chunkSamples)) {
+            const std::size_t last = std::min(samples.size(), first + std::size_t(chunkSamples));
+            harness.Sound().QueueSamples(
+                std::vector<int16_t>(samples.begin() + long(first), samples.begin() + long(last)), chunkSamples);
+            harness.RecordQueuedSound();
+        }
+    }
+    int Hop() { return Analyzer().GetTransformSize() * Analyzer().GetBandwidth() / 2; }
+    // Places transforms k = first .. first + count - 1, each one hop after the window position.
+    void PlaceLive(int first, int count) {
+        for (int k = first; k < first + count; ++k) Main().RedrawOneTransform(k * Hop(), true);
+    }
+    // The column the transform starting at sample s gets under the current settings.
+    QImage ColumnOf(int s) {
+        const int panelSize = Analyzer().GetPanelSize();
+        GWorldWrapper column(32, MakeRect(0, 0, panelSize, 1), -1);
+        column.StartUsingGWorld();
+        plotter.RedrawOneTransform(Buffer().GetStart() + s, Analyzer().GetTransformSize(), Analyzer().GetBandwidth(),
+                                   0, 0, panelSize);
+        column.FinishUsingGWorld();
+        return ImagePixels(&column);
+    }
+    static QImage ColumnAt(const QImage& image, int x, int panel, int panelSize) {
+        return image.copy(x, panel * panelSize, 1, panelSize);
+    }
+
+    AppHarness harness;
+    SpectrumPlotter plotter;
+};
+
+struct GeometryCase {
+    const char* name;
+    int width, height;
+    Settings settings;
+    int panels, samplesPerTransform, windowRange, panelRange;
+};
+
+class Geometry : public MainWindowTest, public ::testing::WithParamInterface<GeometryCase> {};
+
+TEST_P(Geometry, FollowsTheWindowAndTheSettings) {
+    const GeometryCase& c = GetParam();
+    Apply(c.settings);
+    Resize(c.width, c.height);
+    EXPECT_EQ(Main().GetNumberOfPanels(), c.panels);
+    EXPECT_EQ(Main().CalculateNumSamplesPerTransform(), c.samplesPerTransform);
+    EXPECT_EQ(Main().CalculateWindowRangeInBufferShorts(), c.windowRange);
+    EXPECT_EQ(Main().CalculatePanelRangeInBufferShorts(), c.panelRange);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, Geometry,
+    ::testing::Values(GeometryCase{"Window800x600_Defaults", 800, 600, {}, 4, 256, 409600, 102400},
+                      GeometryCase{"Window900x512_Defaults", 900, 512, {}, 4, 256, 460800, 115200},
+                      GeometryCase{"Window800x300_Defaults", 800, 300, {}, 2, 256, 204800, 102400},
+                      GeometryCase{"Window1000x640_Transform1024Bandwidth4Panel32", 1000, 640, {3, 1, -2}, 20, 4096,
+                                   40960000, 2048000},
+                      GeometryCase{"Window100x20_Panel32", 100, 20, {0, 0, -2}, 0, 256, 0, 12800}),
+    [](const auto& info) { return info.param.name; });
+
+// Recording under way in an 800 x 600 window at the defaults: 4 panels of 800
+// places, one hop of 128 samples between places.
+class LivePlacement : public MainWindowTest {
+protected:
+    static constexpr int kPlaces = 3200;
+    void SetUp() override {
+        Resize(800, 600);
+        harness.Command('rec+');
+        Store(SweepWithNoise(kPlaces * 128 + 1024));
+    }
+};
+
+TEST_F(LivePlacement, FillsAPanelLeftToRightAndThenTheNextPanel) {
+    PlaceLive(0, 801);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 801);
+    const QImage image = MainImage(), window = MainWindowContent();
+    EXPECT_EQ(ColumnAt(image, 0, 0, 128), ColumnOf(0));
+    EXPECT_EQ(ColumnAt(image, 1, 0, 128), ColumnOf(128));
+    EXPECT_EQ(ColumnAt(image, 799, 0, 128), ColumnOf(799 * 128));
+    EXPECT_EQ(ColumnAt(image, 0, 1, 128), ColumnOf(800 * 128));
+    EXPECT_EQ(ColumnAt(window, 0, 1, 128), ColumnOf(800 * 128)) << "each column is copied to the window";
+    EXPECT_TRUE(AllWhite(window.copy(1, 128, 799, 472)));
+}
+
+TEST_F(LivePlacement, TheFirstTransformThatFindsTheWindowFullStartsANewPageAtItsSample) {
+    PlaceLive(0, kPlaces);
+    ASSERT_EQ(Main().GetTransformWindowIndex(), kPlaces);
+    ASSERT_EQ(Position().GetWindowPositionInBuffer(), 0);
+    Main().RedrawOneTransform(kPlaces * 128, true);
+    EXPECT_EQ(Position().GetWindowPositionInBuffer(), kPlaces * 128);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 1);
+    const QImage window = MainWindowContent();
+    EXPECT_EQ(ColumnAt(window, 0, 0, 128), ColumnOf(kPlaces * 128));
+    EXPECT_TRUE(AllWhite(window.copy(1, 0, 799, 600))) << "the window is erased";
+    EXPECT_TRUE(AllWhite(window.copy(0, 128, 1, 472)));
+    Main().RedrawOneTransform((kPlaces + 1) * 128, true);
+    const QImage image = MainImage();
+    EXPECT_EQ(ColumnAt(image, 0, 0, 128), ColumnOf(kPlaces * 128));
+    EXPECT_EQ(ColumnAt(image, 1, 0, 128), ColumnOf((kPlaces + 1) * 128));
+    EXPECT_EQ(ColumnAt(image, 2, 0, 128), ColumnOf(2 * 128)) << "the image keeps the old page until overwritten";
+}
+
+TEST_F(LivePlacement, ATransformBeforeTheWindowPositionIsIgnored) {
+    Position().SetWindowStartToBufferPos(1280);
+    Main().RedrawOneTransform(1280, true);
+    const QImage before = MainImage();
+    Main().RedrawOneTransform(1152, true);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 1);
+    EXPECT_EQ(MainImage(), before);
+    Main().RedrawOneTransform(1408, true);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 2);
+    EXPECT_EQ(ColumnAt(MainImage(), 1, 0, 128), ColumnOf(1408));
+}
+
+TEST_F(MainWindowTest, WithoutWrappingAFullWindowTakesNothingMore) {
+    Resize(40, 128);
+    harness.Command('rec+');
+    Store(SweepWithNoise(60 * 128));
+    PlaceLive(0, 40);
+    const QImage image = MainImage(), window = MainWindowContent();
+    for (int k = 40; k < 44; ++k) Main().RedrawOneTransform(k * 128, false);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 40);
+    EXPECT_EQ(Position().GetWindowPositionInBuffer(), 0);
+    EXPECT_EQ(MainImage(), image);
+    EXPECT_EQ(MainWindowContent(), window);
+}
+
+// Rows 256 to 299 belong to no panel; the bottom rows of every panel are black,
+// so a column placed too low would show there.
+TEST_F(MainWindowTest, RowsBelowTheLastWholePanelStayWhite) {
+    Resize(800, 300);
+    harness.Command('rec+');
+    Store(SweepWithNoise(1701 * 128 + 256));
+    PlaceLive(0, 1700);
+    EXPECT_EQ(ColumnAt(MainImage(), 99, 0, 128), ColumnOf(1699 * 128)) << "the second page began";
+    EXPECT_TRUE(AllWhite(MainImage().copy(0, 256, 800, 44)));
+    harness.Command('rec-');
+    Position().SetWindowStartToBufferPos(0);
+    EXPECT_EQ(ColumnAt(MainImage(), 799, 1, 128), ColumnOf(1599 * 128));
+    EXPECT_TRUE(AllWhite(MainImage().copy(0, 256, 800, 44)));
+}
+
+struct ResizeCase {
+    const char* name;
+    int width, height;
+};
+
+class ResizedWindow : public MainWindowTest, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(ResizedWindow, IsRedrawnWholeAtItsNewSize) {
+    const ResizeCase& c = GetParam();
+    const int places = c.width * (c.height / 128);
+    Store(SweepWithNoise(places * 128 + 1000));
+    Resize(c.width, c.height);
+    const Rect dim = Main().GetGWorld()->GetDim();
+    EXPECT_EQ(dim.right, c.width);
+    EXPECT_EQ(dim.bottom, c.height);
+    const QImage image = MainImage();
+    EXPECT_EQ(MainWindowContent(), image);
+    const int last = places - 1;
+    EXPECT_EQ(ColumnAt(image, 0, 0, 128), ColumnOf(0));
+    EXPECT_EQ(ColumnAt(image, last % c.width, last / c.width, 128), ColumnOf(last * 128));
+    Main().ResizeGWorlds();
+    Main().RedrawWholeWindow();
+    EXPECT_EQ(MainImage(), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, ResizedWindow,
+                         ::testing::Values(ResizeCase{"Larger_1000x640", 1000, 640},
+                                           ResizeCase{"Smaller_300x200", 300, 200}),
+                         [](const auto& info) { return info.param.name; });
+
+struct NoPanelCase {
+    const char* name;
+    int width, height;
+    Settings settings;
+};
+
+class NoWholePanel : public MainWindowTest, public ::testing::WithParamInterface<NoPanelCase> {};
+
+TEST_P(NoWholePanel, PlacesNothingAndRedrawsWithoutFailing) {
+    const NoPanelCase& c = GetParam();
+    Apply(c.settings);
+    Resize(c.width, c.height);
+    const Rect dim = Main().GetGWorld()->GetDim();
+    ASSERT_EQ(dim.right, c.width);
+    ASSERT_EQ(dim.bottom, c.height);
+    harness.Command('rec+');
+    RecordInChunks(SweepWithNoise(882 * 10), 882);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 0);
+    EXPECT_EQ(Position().GetWindowPositionInBuffer(), 0);
+    EXPECT_GT(Analyzer().GetNextTransformIndex(), 0);
+    Main().RedrawWholeWindow();
+    Main().ProcessOptionClick(Point{5, 5});
+    harness.Command('rec-');
+    EXPECT_TRUE(AllWhite(MainImage()));
+    EXPECT_EQ(Main().GetGWorld()->GetDim(), dim);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, NoWholePanel,
+                         ::testing::Values(NoPanelCase{"ShorterThanAPanel_100x20_Panel32", 100, 20, {0, 0, -2}},
+                                           NoPanelCase{"ShorterThanAPanel_900x127", 900, 127, {}},
+                                           NoPanelCase{"NoWidth_0x512", 0, 512, {}},
+                                           NoPanelCase{"NoSize_0x0", 0, 0, {}}),
+                         [](const auto& info) { return info.param.name; });
+
+struct PageCase {
+    const char* name;
+    int width, height;
+    Settings settings;
+    int pages;
+};
+
+class LivePages : public MainWindowTest, public ::testing::WithParamInterface<PageCase> {};
+
+// A whole page drawn live from 882-sample chunks shows exactly what a redraw
+// from the same window position draws.
+TEST_P(LivePages, EqualARedrawFromTheSamePosition) {
+    const PageCase& c = GetParam();
+    Apply(c.settings);
+    Resize(c.width, c.height);
+    const int places = c.width * (c.height / Analyzer().GetPanelSize());
+    const int span = 2 * Hop();
+    harness.Command('rec+');
+    RecordInChunks(SweepWithNoise((c.pages * places - 1) * Hop() + span), 882);
+    ASSERT_EQ(Main().GetTransformWindowIndex(), places);
+    ASSERT_EQ(Position().GetWindowPositionInBuffer(), (c.pages - 1) * places * Hop());
+    const QImage live = MainImage();
+    Main().RedrawWholeWindow();
+    EXPECT_EQ(MainImage(), live);
+    EXPECT_EQ(MainWindowContent(), live);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, LivePages,
+    ::testing::Values(PageCase{"Defaults_900x512", 900, 512, {}, 1},
+                      PageCase{"Defaults_SecondPage_300x256", 300, 256, {}, 2},
+                      PageCase{"Transform128Panel64_400x128", 400, 128, {0, 0, -1}, 1},
+                      PageCase{"Transform512Bandwidth1Panel64_200x192", 200, 192, {2, -1, -1}, 1},
+                      PageCase{"Transform16Bandwidth4Panel32_300x96", 300, 96, {-3, 1, -2}, 1}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace

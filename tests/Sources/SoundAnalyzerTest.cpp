@@ -1,0 +1,316 @@
+#include "SoundAnalyzer.h"
+
+#include "AppHarness.h"
+#include "DataWindow.h"
+#include "GWorldWrapper.h"
+#include "MainWindow.h"
+#include "MainWindowSelection.h"
+#include "RamSoundBuffer.h"
+#include "SpectrumPlotter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using Step = void (SoundAnalyzer::*)();
+
+// A sweep with noise on it, so that every transform of it differs from its
+// neighbours and a misplaced one shows.
+std::vector<int16_t> SweepWithNoise(int count) {
+    std::vector<int16_t> samples(std::size_t(count));
+    double phase = 0.0;
+    uint32_t noise = 12345;
+    for (int i = 0; i < count; ++i) {
+        const double hz = 200.0 + 14800.0 * double(i % 88200) / 88200.0;
+        phase += 2.0 * std::numbers::pi * hz / 44100.0;
+        noise = noise * 1664525u + 1013904223u;
+        samples[std::size_t(i)] = int16_t(std::lround(60.0 * std::sin(phase)) + int(noise >> 25) - 64);
+    }
+    return samples;
+}
+
+// The number of transforms of span 256, one hop of 128 apart from sample 0,
+// that lie wholly inside the first `recorded` samples.
+int TransformsAtTheDefaults(int recorded) { return recorded < 256 ? 0 : (recorded - 256) / 128 + 1; }
+
+class SoundAnalyzerTest : public ::testing::Test {
+protected:
+    SoundAnalyzerTest() {
+        plotter.SetSoundAnalyzer(&Analyzer());
+        plotter.SetRamSoundBuffer(&Buffer());
+    }
+
+    SoundAnalyzer& Analyzer() { return *harness.App().GetSoundAnalyzer(); }
+    MainWindow& Main() { return *harness.App().GetMainWindow(); }
+    RamSoundBuffer& Buffer() { return *harness.App().GetRamSoundBuffer(); }
+    MainWindowSelection& Selection() { return *Main().GetMainWindowSelection(); }
+    QImage MainImage() { return ImagePixels(Main().GetGWorld()); }
+    QImage MainWindowContent() { return WindowPixels(Main().GetMainWindow()); }
+
+    // Delivers the samples chunk by chunk, one idle pass for each.
+    void RecordInChunks(const std::vector<int16_t>& samples, int chunkSamples) {
+        for (std::size_t first = 0; first < samples.size(); first += std::size_t(chunkSamples)) {
+            const std::size_t last = std::min(samples.size(), first + std::size_t(chunkSamples));
+            harness.Sound().QueueSamples(std::vector<int16_t>(samples.begin() + long(first), samples.begin() + long(last)),
+                                         chunkSamples);
+            harness.RecordQueuedSound();
+        }
+    }
+    // Two seconds recorded and stopped: the window shows them redrawn.
+    void RecordAndStop() {
+        harness.Command('rec+');
+        harness.Sound().QueueSamples(SweepWithNoise(88200));
+        harness.RecordQueuedSound();
+        harness.Command('rec-');
+    }
+    void MakeSelection() {
+        harness.Drag(Main().GetMainWindow(), Point{10, 10}, {Point{40, 60}});
+        ASSERT_TRUE(Selection().HasSelection());
+    }
+    // The column the transform starting at sample s gets under the current settings.
+    QImage ColumnOf(int s) {
+        const int panelSize = Analyzer().GetPanelSize();
+        GWorldWrapper column(32, MakeRect(0, 0, panelSize, 1), -1);
+        column.StartUsingGWorld();
+        plotter.RedrawOneTransform(Buffer().GetStart() + s, Analyzer().GetTransformSize(), Analyzer().GetBandwidth(),
+                                   0, 0, panelSize);
+        column.FinishUsingGWorld();
+        return ImagePixels(&column);
+    }
+    QImage MainImageColumn(int place) {
+        const int width = Main().GetGWorld()->GetDim().right, panelSize = Analyzer().GetPanelSize();
+        return MainImage().copy(place % width, panelSize * (place / width), 1, panelSize);
+    }
+
+    AppHarness harness;
+    SpectrumPlotter plotter;
+};
+
+struct GainCase {
+    const char* name;
+    Step step;
+    int times;
+    double gain;
+};
+
+class GainSteps : public SoundAnalyzerTest, public ::testing::WithParamInterface<GainCase> {};
+
+TEST_P(GainSteps, MoveByFourUntilPastTheLimit) {
+    for (int i = 0; i < GetParam().times; ++i) (Analyzer().*GetParam().step)();
+    EXPECT_EQ(Analyzer().GetSpectrumGain(), GetParam().gain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SoundAnalyzer, GainSteps,
+    ::testing::Values(GainCase{"FifteenUp", &SoundAnalyzer::IncreaseGain, 15, 65536.0},
+                      GainCase{"SixteenUpPassTheLimitOnce", &SoundAnalyzer::IncreaseGain, 16, 262144.0},
+                      GainCase{"SeventeenthUpChangesNothing", &SoundAnalyzer::IncreaseGain, 17, 262144.0},
+                      GainCase{"EightDownPassTheLimitOnce", &SoundAnalyzer::DecreaseGain, 8, std::ldexp(1.0, -30)},
+                      GainCase{"NinthDownChangesNothing", &SoundAnalyzer::DecreaseGain, 9, std::ldexp(1.0, -30)}),
+    [](const auto& info) { return info.param.name; });
+
+struct ScaleStepCase {
+    const char* name;
+    Step step;
+    int timesBefore;  // the same step, to reach the starting value
+    int (SoundAnalyzer::*value)() const;
+    int expected;
+    int dataWindowRow;  // a row of the data window line the step may rewrite
+    bool lineRewritten;
+};
+
+class ScaleSteps : public SoundAnalyzerTest, public ::testing::WithParamInterface<ScaleStepCase> {};
+
+// The transform size and bandwidth steps always clear the selection; the data
+// window rewrites the transform size only when it changed, the bandwidth always.
+TEST_P(ScaleSteps, ClearTheSelectionAndRewriteTheirDataWindowLine) {
+    const ScaleStepCase& c = GetParam();
+    for (int i = 0; i < c.timesBefore; ++i) (Analyzer().*c.step)();
+    WindowRef dataWindow = harness.App().GetDataWindow()->GetWindow();
+    SetPortWindowPort(dataWindow);
+    ForeColor(blackColor);
+    const Rect marker = MakeRect(SInt16(c.dataWindowRow), 199, SInt16(c.dataWindowRow + 1), 200);
+    PaintRect(&marker);
+    MakeSelection();
+    (Analyzer().*c.step)();
+    EXPECT_EQ((Analyzer().*c.value)(), c.expected);
+    EXPECT_FALSE(Selection().HasSelection());
+    const QRgb markerNow = WindowPixels(dataWindow).pixel(199, c.dataWindowRow) & 0xFFFFFF;
+    EXPECT_EQ(markerNow, c.lineRewritten ? 0xFFFFFFu : 0u);
+}
+
+constexpr int kTransformLine = 66, kBandwidthLine = 81;
+
+INSTANTIATE_TEST_SUITE_P(
+    SoundAnalyzer, ScaleSteps,
+    ::testing::Values(ScaleStepCase{"TransformSizeUp", &SoundAnalyzer::IncreaseTransformSize, 0,
+                                    &SoundAnalyzer::GetTransformSize, 256, kTransformLine, true},
+                      ScaleStepCase{"TransformSizeUpAt1024", &SoundAnalyzer::IncreaseTransformSize, 3,
+                                    &SoundAnalyzer::GetTransformSize, 1024, kTransformLine, false},
+                      ScaleStepCase{"TransformSizeDownAt16", &SoundAnalyzer::DecreaseTransformSize, 3,
+                                    &SoundAnalyzer::GetTransformSize, 16, kTransformLine, false},
+                      ScaleStepCase{"BandwidthUpAt1", &SoundAnalyzer::IncreaseBandwidth, 1,
+                                    &SoundAnalyzer::GetBandwidth, 1, kBandwidthLine, true},
+                      ScaleStepCase{"BandwidthDownAt4", &SoundAnalyzer::DecreaseBandwidth, 1,
+                                    &SoundAnalyzer::GetBandwidth, 4, kBandwidthLine, true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(SoundAnalyzerTest, DecreasePanelSizeAt32DoesNothingAtAll) {
+    Analyzer().DecreasePanelSize();
+    Analyzer().DecreasePanelSize();
+    ASSERT_EQ(Analyzer().GetPanelSize(), 32);
+    MakeSelection();
+    const Rect selection = Selection().GetSelectionRect();
+    GWorldWrapper* image = Main().GetGWorld();
+    image->StartUsingGWorld();
+    ForeColor(blackColor);
+    const Rect marker = MakeRect(5, 5, 6, 6);
+    PaintRect(&marker);
+    image->FinishUsingGWorld();
+    const QImage imageBefore = MainImage(), windowBefore = MainWindowContent();
+    Analyzer().DecreasePanelSize();
+    EXPECT_EQ(Analyzer().GetPanelSize(), 32);
+    EXPECT_EQ(Selection().GetSelectionRect(), selection);
+    EXPECT_EQ(MainImage(), imageBefore);
+    EXPECT_EQ(MainWindowContent(), windowBefore);
+}
+
+TEST_F(SoundAnalyzerTest, IncreasePanelSizeWhileRecordingRestartsThePlacementInsteadOfRedrawing) {
+    MakeSelection();
+    const Rect selection = Selection().GetSelectionRect();
+    harness.Command('rec+');
+    RecordInChunks(SweepWithNoise(882 * 5), 882);
+    ASSERT_GT(Main().GetTransformWindowIndex(), 0);
+    const QImage before = MainImage();
+    Analyzer().IncreasePanelSize();
+    EXPECT_EQ(Analyzer().GetPanelSize(), 256);
+    const Rect doubled = Selection().GetSelectionRect();
+    EXPECT_EQ(doubled.top, 2 * selection.top);
+    EXPECT_EQ(doubled.bottom, 2 * selection.bottom);
+    EXPECT_EQ(doubled.left, selection.left);
+    EXPECT_EQ(doubled.right, selection.right);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 0);
+    EXPECT_EQ(MainImage(), before);
+}
+
+TEST_F(SoundAnalyzerTest, ColorSpectrumTwiceRedrawsInColourAndBackInGrey) {
+    RecordAndStop();
+    const bool first = Analyzer().GetColorSpectrum();
+    const QImage grey = MainImage();
+    Analyzer().ColorSpectrum();
+    EXPECT_NE(Analyzer().GetColorSpectrum(), first);
+    EXPECT_NE(MainImage(), grey);
+    Analyzer().ColorSpectrum();
+    EXPECT_EQ(Analyzer().GetColorSpectrum(), first);
+    EXPECT_EQ(MainImage(), grey);
+}
+
+struct StepCase {
+    const char* name;
+    Step step;
+};
+
+class EverySettingStep : public SoundAnalyzerTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(EverySettingStep, RedrawsTheWindowWhenNotRecording) {
+    RecordAndStop();
+    const QImage before = MainImage();
+    (Analyzer().*GetParam().step)();
+    EXPECT_NE(MainImage(), before);
+    EXPECT_EQ(MainWindowContent(), MainImage());
+}
+
+TEST_P(EverySettingStep, LeavesThePictureAloneWhileRecording) {
+    harness.Command('rec+');
+    RecordInChunks(SweepWithNoise(882 * 20), 882);
+    const QImage imageBefore = MainImage(), windowBefore = MainWindowContent();
+    (Analyzer().*GetParam().step)();
+    EXPECT_EQ(MainImage(), imageBefore);
+    EXPECT_EQ(MainWindowContent(), windowBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundAnalyzer, EverySettingStep,
+                         ::testing::Values(StepCase{"GainUp", &SoundAnalyzer::IncreaseGain},
+                                           StepCase{"GainDown", &SoundAnalyzer::DecreaseGain},
+                                           StepCase{"TransformSizeUp", &SoundAnalyzer::IncreaseTransformSize},
+                                           StepCase{"TransformSizeDown", &SoundAnalyzer::DecreaseTransformSize},
+                                           StepCase{"BandwidthUp", &SoundAnalyzer::IncreaseBandwidth},
+                                           StepCase{"BandwidthDown", &SoundAnalyzer::DecreaseBandwidth},
+                                           StepCase{"PanelSizeUp", &SoundAnalyzer::IncreasePanelSize},
+                                           StepCase{"PanelSizeDown", &SoundAnalyzer::DecreasePanelSize},
+                                           StepCase{"ColourOrGrey", &SoundAnalyzer::ColorSpectrum}),
+                         [](const auto& info) { return info.param.name; });
+
+class LiveChunks : public SoundAnalyzerTest, public ::testing::WithParamInterface<int> {};
+
+// However the sound is cut into chunks, the live transforms start at 0, 128,
+// 256, ... without a gap, so the live picture is the one a redraw gives.
+TEST_P(LiveChunks, DrawEveryTransformOneHopApartFromSampleZero) {
+    const int chunk = GetParam();
+    const std::vector<int16_t> sound = SweepWithNoise(882 * 30);
+    harness.Command('rec+');
+    for (int first = 0; first < int(sound.size()); first += chunk) {
+        const int last = std::min(int(sound.size()), first + chunk);
+        RecordInChunks(std::vector<int16_t>(sound.begin() + first, sound.begin() + last), chunk);
+        const int drawn = TransformsAtTheDefaults(last);
+        ASSERT_EQ(Analyzer().GetNextTransformIndex(), 128 * drawn) << "after " << last << " samples";
+        ASSERT_EQ(Main().GetTransformWindowIndex(), drawn) << "after " << last << " samples";
+        ASSERT_FALSE(Buffer().HasNewUnprocessedData());
+    }
+    const QImage live = MainImage();
+    Main().RedrawWholeWindow();
+    EXPECT_EQ(live, MainImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundAnalyzer, LiveChunks, ::testing::Values(882, 100, 4410, 256),
+                         [](const auto& info) { return "ChunksOf" + std::to_string(info.param); });
+
+TEST_F(SoundAnalyzerTest, Transform512By2DrawsOnce1024SamplesAreRecorded) {
+    Analyzer().IncreaseTransformSize();
+    Analyzer().IncreaseTransformSize();
+    ASSERT_EQ(Analyzer().GetTransformSize(), 512);
+    const std::vector<int16_t> sound = SweepWithNoise(1024);
+    const QImage before = MainImage();
+    harness.Command('rec+');
+    RecordInChunks(std::vector<int16_t>(sound.begin(), sound.end() - 1), 1023);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 0);
+    EXPECT_EQ(MainImage(), before);
+    RecordInChunks({sound.back()}, 1);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 1);
+    EXPECT_EQ(Analyzer().GetNextTransformIndex(), 512);
+    EXPECT_EQ(MainImageColumn(0), ColumnOf(0));
+}
+
+TEST_F(SoundAnalyzerTest, ATransformSizeChangeWhileRecordingGoesOnFromTheKeptIndexWithTheNewHop) {
+    const std::vector<int16_t> sound = SweepWithNoise(882 * 11);
+    harness.Command('rec+');
+    RecordInChunks(std::vector<int16_t>(sound.begin(), sound.begin() + 882 * 10), 882);
+    ASSERT_EQ(Analyzer().GetNextTransformIndex(), 8576);
+    ASSERT_EQ(Main().GetTransformWindowIndex(), 67);
+    Analyzer().IncreaseTransformSize();
+    RecordInChunks(std::vector<int16_t>(sound.begin() + 882 * 10, sound.end()), 882);
+    EXPECT_EQ(Analyzer().GetNextTransformIndex(), 9344);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 70);
+    EXPECT_EQ(MainImageColumn(67), ColumnOf(8576));
+    EXPECT_EQ(MainImageColumn(68), ColumnOf(8832));
+    EXPECT_EQ(MainImageColumn(69), ColumnOf(9088));
+}
+
+TEST_F(SoundAnalyzerTest, ANewRecordingStartsItsTransformsAtSampleZero) {
+    const std::vector<int16_t> sound = SweepWithNoise(882 * 11);
+    harness.Command('rec+');
+    RecordInChunks(std::vector<int16_t>(sound.begin(), sound.begin() + 882 * 10), 882);
+    harness.Command('rec-');
+    harness.Command('rec+');
+    EXPECT_EQ(Analyzer().GetNextTransformIndex(), 0);
+    RecordInChunks(std::vector<int16_t>(sound.begin() + 882 * 10, sound.end()), 882);
+    EXPECT_EQ(Analyzer().GetNextTransformIndex(), 640);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 5);
+    EXPECT_EQ(MainImageColumn(0), ColumnOf(0));
+}
+
+}  // namespace

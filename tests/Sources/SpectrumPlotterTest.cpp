@@ -1,0 +1,380 @@
+#include "SpectrumPlotter.h"
+
+#include "AppHarness.h"
+#include "GWorldWrapper.h"
+#include "MainObject.h"
+#include "RamSoundBuffer.h"
+#include "SoundAnalyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr double kGain = SoundAnalyzer::sDefaultGain;
+constexpr UInt8 kUntouched = 0xAA;
+
+struct Rgb {
+    int red, green, blue;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
+}
+
+Rgb Grey(int g) { return {g, g, g}; }
+constexpr Rgb kWhite{255, 255, 255}, kBlue{0, 0, 255}, kRed{255, 0, 0}, kYellow{255, 255, 0}, kBlack{0, 0, 0};
+
+// A sweep with noise on it, so that every transform of it differs from its
+// neighbours and a misplaced one shows.
+std::vector<int16_t> SweepWithNoise(int count) {
+    std::vector<int16_t> samples(std::size_t(count));
+    double phase = 0.0;
+    uint32_t noise = 12345;
+    for (int i = 0; i < count; ++i) {
+        const double hz = 200.0 + 14800.0 * double(i % 88200) / 88200.0;
+        phase += 2.0 * std::numbers::pi * hz / 44100.0;
+        noise = noise * 1664525u + 1013904223u;
+        samples[std::size_t(i)] = int16_t(std::lround(60.0 * std::sin(phase)) + int(noise >> 25) - 64);
+    }
+    return samples;
+}
+
+QImage Region(GWorldWrapper& image, int x, int top, int width, int height) {
+    return ImagePixels(&image).copy(x, top, width, height);
+}
+
+bool AllPixelsAre(const QImage& image, QRgb colour) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) != (colour & 0xFFFFFF)) return false;
+        }
+    }
+    return true;
+}
+
+void Paint(GWorldWrapper& image, long colour) {
+    image.StartUsingGWorld();
+    ForeColor(colour);
+    const Rect all = image.GetDim();
+    PaintRect(&all);
+    image.FinishUsingGWorld();
+}
+
+// The plotter with the application's analyzer and buffer, under the default
+// settings: transform size 128, bandwidth 2, panel size 128, grey.
+class SpectrumPlotterTest : public ::testing::Test {
+protected:
+    SpectrumPlotterTest() {
+        plotter.SetSoundAnalyzer(&Analyzer());
+        plotter.SetRamSoundBuffer(&Buffer());
+    }
+    SoundAnalyzer& Analyzer() { return *harness.App().GetSoundAnalyzer(); }
+    RamSoundBuffer& Buffer() { return *harness.App().GetRamSoundBuffer(); }
+    void Record(const std::vector<int16_t>& samples) {
+        Buffer().StoreBytes(reinterpret_cast<const char*>(samples.data()), int(samples.size() * 2));
+    }
+    // The column a transform starting at sample s gets, drawn on its own.
+    QImage ColumnOf(int s) {
+        const int panelSize = Analyzer().GetPanelSize();
+        GWorldWrapper column(32, MakeRect(0, 0, panelSize, 1), -1);
+        column.StartUsingGWorld();
+        plotter.RedrawOneTransform(Buffer().GetStart() + s, Analyzer().GetTransformSize(), Analyzer().GetBandwidth(),
+                                   0, 0, panelSize);
+        column.FinishUsingGWorld();
+        return ImagePixels(&column);
+    }
+
+    AppHarness harness;
+    SpectrumPlotter plotter;
+};
+
+TEST(SpectrumPlotterColour, PlotColorPixelWritesOnlyRedGreenAndBlue) {
+    UInt8 pixel[5] = {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched};
+    SpectrumPlotter::PlotColorPixel(pixel + 1, 100.0);
+    EXPECT_EQ(pixel[0], kUntouched);
+    EXPECT_EQ((Rgb{pixel[1], pixel[2], pixel[3]}), kRed);
+    EXPECT_EQ(pixel[4], kUntouched);
+}
+
+struct ColourCase {
+    const char* name;
+    double value;
+    Rgb colour;
+};
+
+class ColourScale : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(ColourScale, GivesTheColourOfTheBand) {
+    UInt8 pixel[3] = {};
+    SpectrumPlotter::PlotColorPixel(pixel, GetParam().value);
+    EXPECT_EQ((Rgb{pixel[0], pixel[1], pixel[2]}), GetParam().colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(SpectrumPlotter, ColourScale,
+                         ::testing::Values(ColourCase{"Zero_White", 0.0, kWhite},
+                                           ColourCase{"Sixteen_White", 16.0, kWhite},
+                                           ColourCase{"SixteenAndAHalf_Blue", 16.5, kBlue},
+                                           ColourCase{"ThirtyTwo_Blue", 32.0, kBlue},
+                                           ColourCase{"JustOverThirtyTwo_Red", 32.01, kRed},
+                                           ColourCase{"TwoFiftyFour_Red", 254.0, kRed},
+                                           ColourCase{"TwoFiftyFourAndAHalf_Yellow", 254.5, kYellow},
+                                           ColourCase{"TwoFiftyFive_Yellow", 255.0, kYellow}),
+                         [](const auto& info) { return info.param.name; });
+
+// A column written by a filler into memory of rowBytes per row, with bytes
+// the filler must not touch preset to kUntouched.
+struct Column {
+    Column(int panelSize, int rowBytes) : rowBytes(rowBytes), bytes(std::size_t(panelSize * rowBytes), kUntouched) {}
+    UInt8* RedOfBottom(int panelSize) { return bytes.data() + (panelSize - 1) * rowBytes + 1; }
+    // Rows counted from the bottom of the panel.
+    Rgb Row(int panelSize, int row) const {
+        const UInt8* p = bytes.data() + (panelSize - 1 - row) * rowBytes + 1;
+        return {p[0], p[1], p[2]};
+    }
+    int rowBytes;
+    std::vector<UInt8> bytes;
+};
+
+enum class Filler { kTooSmall, kJustRight, kTooBig };
+
+struct FillerCase {
+    const char* name;
+    Filler filler;
+    int numBins;
+    int panelSize;
+    bool colour;
+    std::vector<std::pair<int, double>> powerTimesGain;  // element, value; the others are 0
+    std::vector<std::pair<int, Rgb>> rows;               // row from the bottom, expected pixel
+};
+
+class ColumnFillers : public SpectrumPlotterTest, public ::testing::WithParamInterface<FillerCase> {};
+
+TEST_P(ColumnFillers, WriteEveryRowUpwardWithTheExpectedPixels) {
+    const FillerCase& c = GetParam();
+    if (c.colour) Analyzer().ColorSpectrum();
+    std::vector<double> spectrum(std::size_t(c.numBins), 0.0);
+    for (auto [element, value] : c.powerTimesGain) spectrum[std::size_t(element)] = value / kGain;
+    constexpr int kRowBytes = 8;  // wider than the column, as row bytes may be
+    Column column(c.panelSize, kRowBytes);
+    UInt8* pixel = column.RedOfBottom(c.panelSize);
+    switch (c.filler) {
+        case Filler::kTooSmall:
+            plotter.RedrawOneTransformPanelTooSmall(pixel, kRowBytes, spectrum.data(), c.numBins, c.panelSize);
+            break;
+        case Filler::kJustRight:
+            plotter.RedrawOneTransformPanelJustRight(pixel, kRowBytes, spectrum.data(), c.numBins, c.panelSize);
+            break;
+        case Filler::kTooBig:
+            plotter.RedrawOneTransformPanelTooBig(pixel, kRowBytes, spectrum.data(), c.numBins, c.panelSize);
+            break;
+    }
+    EXPECT_EQ(pixel, column.bytes.data() - kRowBytes + 1) << "the pointer moves up one row per row";
+    for (auto [row, expected] : c.rows) EXPECT_EQ(column.Row(c.panelSize, row), expected) << "row " << row;
+    for (int y = 0; y < c.panelSize; ++y) {
+        const UInt8* rowStart = column.bytes.data() + y * kRowBytes;
+        EXPECT_EQ(rowStart[0], kUntouched) << "alpha of image row " << y;
+        for (int b = 4; b < kRowBytes; ++b) EXPECT_EQ(rowStart[b], kUntouched) << "padding of image row " << y;
+    }
+}
+
+// Element 0 is white (0) in every row below, so the black bottom rows cannot
+// come from its value.
+INSTANTIATE_TEST_SUITE_P(
+    SpectrumPlotter, ColumnFillers,
+    ::testing::Values(
+        FillerCase{"Transform128OnPanel128_TwoRowsPerElement",
+                   Filler::kTooBig,
+                   64,
+                   128,
+                   false,
+                   {{1, 100.0}, {2, 200.0}, {63, 50.0}},
+                   {{0, kBlack},
+                    {1, kBlack},
+                    {2, Grey(155)},
+                    {3, Grey(105)},
+                    {4, Grey(55)},
+                    {5, Grey(155)},
+                    {6, Grey(255)},
+                    {124, Grey(255)},
+                    {125, Grey(230)},
+                    {126, Grey(205)},
+                    {127, Grey(205)}}},
+        FillerCase{"Transform128OnPanel64_OneRowPerElement",
+                   Filler::kJustRight,
+                   64,
+                   64,
+                   false,
+                   {{1, 100.0}, {62, 0.0}, {63, 254.5}},
+                   {{0, kBlack}, {1, Grey(155)}, {2, Grey(255)}, {62, Grey(255)}, {63, kBlack}}},
+        FillerCase{"Transform1024OnPanel32_AveragesOfSixteen",
+                   Filler::kTooSmall,
+                   512,
+                   32,
+                   false,
+                   {{15, 255.0},
+                    {16, 4000.0},
+                    {496, 200.0}, {498, 200.0}, {500, 200.0}, {502, 200.0},
+                    {504, 200.0}, {506, 200.0}, {508, 200.0}, {510, 200.0}},
+                   // Row 1 averages before clamping: 4000 / 16 = 250.
+                   {{0, kBlack}, {1, Grey(5)}, {2, Grey(255)}, {31, Grey(155)}}},
+        FillerCase{"TooBigGrey_FromWhiteTowardBlackInFourRows",
+                   Filler::kTooBig,
+                   8,
+                   32,
+                   false,
+                   {{1, 0.0}, {2, 255.0}},
+                   {{0, kBlack},
+                    {3, kBlack},
+                    {4, Grey(255)},
+                    {5, Grey(191)},
+                    {6, Grey(127)},
+                    {7, Grey(63)},
+                    {8, kBlack},
+                    {28, Grey(255)},
+                    {31, Grey(255)}}},
+        FillerCase{"JustRightColour_EachBand",
+                   Filler::kJustRight,
+                   64,
+                   64,
+                   true,
+                   {{0, 100.0}, {1, 20.0}, {2, 100.0}, {3, 300.0}},
+                   {{0, kBlack}, {1, kBlue}, {2, kRed}, {3, kYellow}, {4, kWhite}}},
+        FillerCase{"TooBigColour_Interpolated",
+                   Filler::kTooBig,
+                   8,
+                   32,
+                   true,
+                   {{1, 0.0}, {2, 80.0}, {7, 20.0}},
+                   {{0, kBlack}, {4, kWhite}, {5, kBlue}, {6, kRed}, {7, kRed}, {8, kRed}, {31, kBlue}}},
+        FillerCase{"TooSmallColour_Average",
+                   Filler::kTooSmall,
+                   512,
+                   32,
+                   true,
+                   {{16, 400.0}},
+                   {{0, kBlack}, {1, kBlue}, {2, kWhite}}}),
+    [](const auto& info) { return info.param.name; });
+
+struct GreyCase {
+    const char* name;
+    double powerTimesGain;
+    int grey;
+};
+
+class GreyScale : public SpectrumPlotterTest, public ::testing::WithParamInterface<GreyCase> {};
+
+TEST_P(GreyScale, TruncatesTwoFiftyFiveMinusTheClampedValue) {
+    const std::vector<double> spectrum{0.0, GetParam().powerTimesGain / kGain};
+    Column column(2, 4);
+    UInt8* pixel = column.RedOfBottom(2);
+    plotter.RedrawOneTransformPanelJustRight(pixel, 4, spectrum.data(), 2, 2);
+    EXPECT_EQ(column.Row(2, 1), Grey(GetParam().grey));
+}
+
+INSTANTIATE_TEST_SUITE_P(SpectrumPlotter, GreyScale,
+                         ::testing::Values(GreyCase{"NoPower_White", 0.0, 255},
+                                           GreyCase{"Fraction_Truncated", 100.4, 154},
+                                           GreyCase{"JustBelowTheTop_Black", 254.5, 0},
+                                           GreyCase{"Top_Black", 255.0, 0},
+                                           GreyCase{"FarAbove_Black", 1e9, 0}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(SpectrumPlotterTest, TheFillersReadTheGainInForceWhenTheyRun) {
+    Record(SweepWithNoise(256));
+    ColumnOf(0);
+    Analyzer().IncreaseGain();
+    const std::vector<double> spectrum{0.0, 100.0 / (4 * kGain)};
+    Column column(2, 4);
+    UInt8* pixel = column.RedOfBottom(2);
+    plotter.RedrawOneTransformPanelJustRight(pixel, 4, spectrum.data(), 2, 2);
+    EXPECT_EQ(column.Row(2, 1), Grey(155));
+}
+
+TEST_F(SpectrumPlotterTest, OneTransformLandsInItsColumnOnly) {
+    Record(SweepWithNoise(1024));
+    GWorldWrapper image(32, MakeRect(0, 0, 256, 10), -1);
+    Paint(image, blackColor);
+    image.StartUsingGWorld();
+    plotter.RedrawOneTransform(Buffer().GetStart() + 384, 128, 2, 128, 3, 128);
+    image.FinishUsingGWorld();
+    EXPECT_EQ(Region(image, 3, 128, 1, 128), ColumnOf(384));
+    EXPECT_FALSE(AllPixelsAre(ColumnOf(384), qRgb(0, 0, 0)));
+    EXPECT_TRUE(AllPixelsAre(Region(image, 0, 0, 10, 128), qRgb(0, 0, 0)));
+    EXPECT_TRUE(AllPixelsAre(Region(image, 0, 128, 3, 128), qRgb(0, 0, 0)));
+    EXPECT_TRUE(AllPixelsAre(Region(image, 4, 128, 6, 128), qRgb(0, 0, 0)));
+}
+
+TEST_F(SpectrumPlotterTest, APanelSizeChangeResizesTheColumnImageOnceAndErasesIt) {
+    Record(SweepWithNoise(256));
+    ColumnOf(0);
+    GWorldWrapper* columnImage = plotter.GetColumnImage();
+    ASSERT_NE(columnImage, nullptr);
+    ASSERT_FALSE(AllPixelsAre(ImagePixels(columnImage), qRgb(255, 255, 255)));
+    plotter.CreateOrResizeGWorld(64);
+    EXPECT_EQ(plotter.GetColumnImage(), columnImage);
+    const Rect dim = columnImage->GetDim();
+    EXPECT_EQ(dim.bottom, 64);
+    EXPECT_EQ(dim.right, 1);
+    EXPECT_TRUE(AllPixelsAre(ImagePixels(columnImage), qRgb(255, 255, 255)));
+    Paint(*columnImage, blackColor);
+    plotter.CreateOrResizeGWorld(64);
+    EXPECT_TRUE(AllPixelsAre(ImagePixels(columnImage), qRgb(0, 0, 0))) << "the same size erased it again";
+}
+
+struct WholeImageCase {
+    const char* name;
+    int recorded;
+    long windowPos;
+    int drawnPlaces;
+};
+
+// An image of two panels of ten places each, painted black before the redraw.
+class WholeImage : public SpectrumPlotterTest, public ::testing::WithParamInterface<WholeImageCase> {
+protected:
+    static constexpr int kWidth = 10;
+    GWorldWrapper image{32, MakeRect(0, 0, 256, kWidth), -1};
+};
+
+TEST_P(WholeImage, DrawsWhileWholeTransformsAreRecordedAndClearsEveryLaterPlace) {
+    const WholeImageCase& c = GetParam();
+    Record(SweepWithNoise(c.recorded));
+    Paint(image, blackColor);
+    image.StartUsingGWorld();
+    ForeColor(redColor);
+    plotter.RedrawWholeImage(image.GetDim(), c.windowPos);
+    GrafPtr port;
+    GetPort(&port);
+    EXPECT_EQ(port->foreColor.red, 0);
+    EXPECT_EQ(port->foreColor.green, 0);
+    EXPECT_EQ(port->foreColor.blue, 0);
+    image.FinishUsingGWorld();
+    const QImage drawn = ImagePixels(&image);
+    for (int place = 0; place < 2 * kWidth; ++place) {
+        const int x = place % kWidth, top = 128 * (place / kWidth);
+        const QImage column = drawn.copy(x, top, 1, 128);
+        if (place < c.drawnPlaces) {
+            EXPECT_EQ(column, ColumnOf(int(c.windowPos) + 128 * place)) << "place " << place;
+        } else {
+            EXPECT_TRUE(AllPixelsAre(column, qRgb(255, 255, 255))) << "place " << place;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SpectrumPlotter, WholeImage,
+                         ::testing::Values(WholeImageCase{"NothingRecorded", 0, 0, 0},
+                                           WholeImageCase{"LessThanOneSpan", 255, 0, 0},
+                                           WholeImageCase{"ExactlyOneSpan", 256, 0, 1},
+                                           WholeImageCase{"EndsInTheFirstPanel", 1024, 0, 7},
+                                           WholeImageCase{"EndsInTheFirstPanelFromALaterPosition", 1024, 256, 5},
+                                           WholeImageCase{"EndsInTheSecondPanel", 2047, 0, 14},
+                                           WholeImageCase{"FillsTheImage", 3000, 0, 20}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
