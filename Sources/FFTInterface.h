@@ -31,6 +31,8 @@ public:
 
 private:
     long numSamplesPerPlot = 0;
+    int log2Size = 0;  // M = log2 N, for the FFT routines
     std::unique_ptr<float[]> samples;   // the fed samples, then the packed transform in place
     std::unique_ptr<double[]> spectrum;
+    std::unique_ptr<double[]> hannWindow;  // the N window factors, made with the arrays
 };

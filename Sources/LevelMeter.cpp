@@ -2,6 +2,7 @@
 
 #include "GWorldWrapper.h"
 
+#include <algorithm>
 #include <cstring>
 
 LevelMeter::LevelMeter() {
@@ -48,8 +49,10 @@ void LevelMeter::Redraw() {
     const int meterHeight = gwwDim.bottom - 2;
     gww->StartUsingGWorld();
     EraseRect(&gwwDim);
-    const int elapsed = int(TickCount()) - clipTicks;
-    if (elapsed < sClipFadeTicks) {
+    // Tick counts are unsigned: past 2^31 ticks of uptime a signed difference
+    // would turn negative and flash without a clip.
+    const UInt32 elapsed = TickCount() - UInt32(clipTicks);
+    if (elapsed < UInt32(sClipFadeTicks)) {
         const float fraction = float(elapsed) / float(sClipFadeTicks);
         const auto c = UInt16(65535.0 * double(fraction));
         const RGBColor flash{65535, c, c};

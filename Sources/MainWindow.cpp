@@ -124,7 +124,10 @@ SInt32 MainWindow::CalculateWindowRangeInBufferShorts() {
     const Rect bounds = WindowBounds();
     numberOfPanels = bounds.bottom / soundAnalyzer->GetPanelSize();
     numTransformsInWindow = bounds.right * numberOfPanels;
-    windowRangeInBufferShorts = numTransformsInWindow * CalculateNumSamplesPerTransform() / transformOverlapScaler;
+    // The product passes 2^31 on a large screen at the longest transforms
+    // before the division brings it back.
+    windowRangeInBufferShorts = SInt32(int64_t(numTransformsInWindow) * CalculateNumSamplesPerTransform() /
+                                       transformOverlapScaler);
     return windowRangeInBufferShorts;
 }
 
@@ -299,7 +302,8 @@ void MainWindow::ProcessOptionClick(Point where) {
     if (n == 0 || windowBounds.right == 0) return;
     const SInt32 panelIndex = where.v / soundAnalyzer->GetPanelSize();
     const SInt32 perPanel = CalculateWindowRangeInBufferShorts() / n;
-    const SInt32 offset = perPanel * panelIndex + (where.h * perPanel) / windowBounds.right;
+    // where.h × perPanel passes 2^31 in a wide window at the longest transforms.
+    const SInt32 offset = SInt32(int64_t(perPanel) * panelIndex + int64_t(where.h) * perPanel / windowBounds.right);
     windowBufferPosition->SetWindowStartToBufferPos(pos + offset);
     mainWindowSelection->SetNoSelection();
     RedrawWholeWindow();

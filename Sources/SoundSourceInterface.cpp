@@ -56,6 +56,10 @@ void SoundSourceInterface::StopRecording() {
         ReportFailure("cannot stop recording");
         return;
     }
+    EndRecording();
+}
+
+void SoundSourceInterface::EndRecording() {
     isRecording = false;
     windowBufferPosition->SetLastRecordedPositionToLowerRight();
     levelMeter->SetLevelToZero();
@@ -71,14 +75,12 @@ void SoundSourceInterface::DoIdle() {
         RawFrameProc(data, length, writeType, this);
     }
     // An input that went away ends the recording as a stop does, so what was
-    // recorded stays and is shown.
+    // recorded stays and is shown. The device is stopped too, whatever it
+    // answers, so nothing it still hands over lands in the buffer after the end.
     if (isRecording && grabComp->HasFailed()) {
         ReportFailure("the sound input stopped");
-        isRecording = false;
-        windowBufferPosition->SetLastRecordedPositionToLowerRight();
-        levelMeter->SetLevelToZero();
-        windowBufferPosition->WriteTotalTime();
-        ramSoundBufferProgressBar->FillBarWithBlack();
+        grabComp->Stop();
+        EndRecording();
     }
 }
 

@@ -46,6 +46,7 @@ public:
 private:
     void Init();
     void ReportFailure(const char* what) const;
+    void EndRecording();  // what follows a stop of the input
 
     LevelMeter* levelMeter = nullptr;
     RamSoundBuffer* ramSoundBuffer = nullptr;

@@ -14,6 +14,35 @@ void WriteGrey(UInt8* pixel, int grey) {
     pixel[0] = pixel[1] = pixel[2] = UInt8(grey);
 }
 
+// Callers pass values already multiplied by the gain.
+void WriteValue(UInt8*& pixel, int rowBytes, double value, bool colour) {
+    const double v = Clamp(value);
+    if (colour) {
+        SpectrumPlotter::PlotColorPixel(pixel, v);
+    } else {
+        WriteGrey(pixel, int(255.0 - v));
+    }
+    pixel -= rowBytes;
+}
+
+void WriteBlack(UInt8*& pixel, int rowBytes) {
+    WriteGrey(pixel, 0);
+    pixel -= rowBytes;
+}
+
+// The rows of one element, from its clamped value c toward the next one's, d,
+// without reaching it.
+void WriteInterpolated(UInt8*& pixel, int rowBytes, double c, double d, int rows, bool colour) {
+    if (colour) {
+        for (int j = 0; j < rows; ++j, pixel -= rowBytes) {
+            SpectrumPlotter::PlotColorPixel(pixel, j * (d - c) / rows + c);
+        }
+    } else {
+        const double gc = 255.0 - c, gd = 255.0 - d;
+        for (int j = 0; j < rows; ++j, pixel -= rowBytes) WriteGrey(pixel, int(j * (gd - gc) / rows + gc));
+    }
+}
+
 }  // namespace
 
 SpectrumPlotter::SpectrumPlotter() : fftInterface(new FFTInterface()) {}
@@ -38,69 +67,51 @@ void SpectrumPlotter::PlotColorPixel(UInt8* pixel, double v) {
     pixel[2] = v > 32 ? 0 : 255;
 }
 
-// Callers pass values already multiplied by the gain.
-void SpectrumPlotter::WriteValue(UInt8*& pixel, int rowBytes, double value) const {
-    const double v = Clamp(value);
-    if (color) {
-        PlotColorPixel(pixel, v);
-    } else {
-        WriteGrey(pixel, int(255.0 - v));
-    }
-    pixel -= rowBytes;
-}
-
-void SpectrumPlotter::WriteBlack(UInt8*& pixel, int rowBytes) const {
-    WriteGrey(pixel, 0);
-    pixel -= rowBytes;
-}
-
-// Each filler reads the settings itself, so it never draws with those of an
-// earlier column.
-void SpectrumPlotter::ReadColumnSettings() {
-    gain = soundAnalyzer->GetSpectrumGain();
-    color = soundAnalyzer->GetColorSpectrum();
-}
-
+// Each filler reads the gain and the colour setting itself, once, so that it
+// never draws with those of an earlier column. The fillers move a local copy of
+// the pixel pointer: the bytes they write could alias the caller's.
 void SpectrumPlotter::RedrawOneTransformPanelJustRight(UInt8*& pixel, int rowBytes, const double* spectrum,
                                                        int numBins, int) {
-    ReadColumnSettings();
-    WriteBlack(pixel, rowBytes);
-    for (int r = 1; r < numBins; ++r) WriteValue(pixel, rowBytes, spectrum[r] * gain);
+    const double gain = soundAnalyzer->GetSpectrumGain();
+    const bool colour = soundAnalyzer->GetColorSpectrum();
+    UInt8* p = pixel;
+    WriteBlack(p, rowBytes);
+    for (int r = 1; r < numBins; ++r) WriteValue(p, rowBytes, spectrum[r] * gain, colour);
+    pixel = p;
 }
 
 void SpectrumPlotter::RedrawOneTransformPanelTooSmall(UInt8*& pixel, int rowBytes, const double* spectrum,
                                                       int numBins, int panelSize) {
-    ReadColumnSettings();
+    const double gain = soundAnalyzer->GetSpectrumGain();
+    const bool colour = soundAnalyzer->GetColorSpectrum();
     const int group = numBins / panelSize;
-    WriteBlack(pixel, rowBytes);
+    UInt8* p = pixel;
+    WriteBlack(p, rowBytes);
     for (int r = 1; r < panelSize; ++r) {
         double sum = 0.0;
         for (int k = r * group; k < r * group + group; ++k) sum += spectrum[k] * gain;
-        WriteValue(pixel, rowBytes, sum / group);
+        WriteValue(p, rowBytes, sum / group, colour);
     }
+    pixel = p;
 }
 
 // Each element fills R rows, moving linearly toward the next element's value.
 void SpectrumPlotter::RedrawOneTransformPanelTooBig(UInt8*& pixel, int rowBytes, const double* spectrum,
                                                     int numBins, int panelSize) {
-    ReadColumnSettings();
+    const double gain = soundAnalyzer->GetSpectrumGain();
+    const bool colour = soundAnalyzer->GetColorSpectrum();
     const int rowsPerBin = panelSize / numBins;
-    for (int j = 0; j < rowsPerBin; ++j) WriteBlack(pixel, rowBytes);
+    UInt8* p = pixel;
+    for (int j = 0; j < rowsPerBin; ++j) WriteBlack(p, rowBytes);
+    double c = Clamp(spectrum[1] * gain);
     for (int b = 1; b <= numBins - 2; ++b) {
-        const double c = Clamp(spectrum[b] * gain);
         const double d = Clamp(spectrum[b + 1] * gain);
-        for (int j = 0; j < rowsPerBin; ++j) {
-            if (color) {
-                PlotColorPixel(pixel, j * (d - c) / rowsPerBin + c);
-            } else {
-                const double gc = 255.0 - c, gd = 255.0 - d;
-                WriteGrey(pixel, int(j * (gd - gc) / rowsPerBin + gc));
-            }
-            pixel -= rowBytes;
-        }
+        WriteInterpolated(p, rowBytes, c, d, rowsPerBin, colour);
+        c = d;
     }
     const double last = spectrum[numBins - 1] * gain;
-    for (int row = (numBins - 1) * rowsPerBin; row < panelSize; ++row) WriteValue(pixel, rowBytes, last);
+    for (int row = (numBins - 1) * rowsPerBin; row < panelSize; ++row) WriteValue(p, rowBytes, last, colour);
+    pixel = p;
 }
 
 void SpectrumPlotter::RedrawOneTransform(const int16_t* samples, int transformSize, int bandwidth, int panelTop,

@@ -32,7 +32,8 @@ public:
     void CreateOrResizeGWorld(int panelSize);
 
     // The column fillers write rows upward from pixel (the red byte of the
-    // bottom pixel), moving pixel up one row per row written.
+    // bottom pixel), moving pixel up one row per row written, with the gain
+    // and colour setting the analyzer holds when they are called.
     void RedrawOneTransformPanelTooSmall(UInt8*& pixel, int rowBytes, const double* spectrum, int numBins,
                                          int panelSize);
     void RedrawOneTransformPanelJustRight(UInt8*& pixel, int rowBytes, const double* spectrum, int numBins,
@@ -44,14 +45,8 @@ public:
     GWorldWrapper* GetColumnImage() const { return gww; }
 
 private:
-    void ReadColumnSettings();
-    void WriteValue(UInt8*& pixel, int rowBytes, double value) const;
-    void WriteBlack(UInt8*& pixel, int rowBytes) const;
-
     SoundAnalyzer* soundAnalyzer = nullptr;
     RamSoundBuffer* ramSoundBuffer = nullptr;
     FFTInterface* fftInterface = nullptr;
     GWorldWrapper* gww = nullptr;
-    double gain = 0.0;  // read once per column, by the filler
-    bool color = false;
 };

@@ -31,19 +31,38 @@ Rect ClipToPort(const GrafPort& port, const Rect& r) {
 
 bool IsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-// Callers must do clipping.
+// Pixels are handled as 32-bit words in memory order alpha, red, green, blue.
+UInt32 LoadWord(const UInt8* p) {
+    UInt32 word;
+    std::memcpy(&word, p, 4);
+    return word;
+}
+
+void StoreWord(UInt8* p, UInt32 word) { std::memcpy(p, &word, 4); }
+
+UInt32 WordOf(UInt8 alpha, UInt8 red, UInt8 green, UInt8 blue) {
+    const UInt8 bytes[4] = {alpha, red, green, blue};
+    return LoadWord(bytes);
+}
+
+const UInt32 kAlphaBits = WordOf(0xFF, 0, 0, 0);
+const UInt32 kColorBits = ~kAlphaBits;
+
+UInt32 ColorWord(const RGBColor& c) { return WordOf(0, High(c.red), High(c.green), High(c.blue)); }
+
+// Callers must do clipping. The alpha byte is left as it is.
 void SetPixel(GrafPort& port, int x, int y, const RGBColor& c) {
     UInt8* p = port.PixelAt(x, y);
-    p[1] = High(c.red);
-    p[2] = High(c.green);
-    p[3] = High(c.blue);
+    StoreWord(p, (LoadWord(p) & kAlphaBits) | ColorWord(c));
 }
 
 void FillRect(GrafPort& port, const Rect& r, const RGBColor& c) {
     const Rect clipped = ClipToPort(port, r);
     if (IsEmpty(clipped)) return;
+    const UInt32 color = ColorWord(c);
     for (int y = clipped.top; y < clipped.bottom; ++y) {
-        for (int x = clipped.left; x < clipped.right; ++x) SetPixel(port, x, y, c);
+        UInt8* p = port.PixelAt(clipped.left, y);
+        for (int x = clipped.left; x < clipped.right; ++x, p += 4) StoreWord(p, (LoadWord(p) & kAlphaBits) | color);
     }
     port.NoteChanged(clipped);
 }
@@ -181,6 +200,28 @@ bool PtInRect(Point p, const Rect* r) {
     return p.h >= r->left && p.h < r->right && p.v >= r->top && p.v < r->bottom;
 }
 
+namespace {
+
+// Equal sizes: rows are copied (or combined) word by word, no scaling.
+void CopyEqualSize(const BitMap& src, BitMap& dst, const Rect& srcRect, const Rect& dstRect, const Rect& clipped,
+                   short mode) {
+    const int dh = srcRect.left - dstRect.left, dv = srcRect.top - dstRect.top;
+    const int left = std::max<int>(clipped.left, -dh), right = std::min<int>(clipped.right, src.width - dh);
+    const int top = std::max<int>(clipped.top, -dv), bottom = std::min<int>(clipped.bottom, src.height - dv);
+    if (right <= left) return;
+    for (int y = top; y < bottom; ++y) {
+        const UInt8* s = src.PixelAt(left + dh, y + dv);
+        UInt8* d = dst.PixelAt(left, y);
+        if (mode != srcXor) {
+            std::memmove(d, s, std::size_t(right - left) * 4);
+            continue;
+        }
+        for (int x = left; x < right; ++x, s += 4, d += 4) StoreWord(d, LoadWord(d) ^ (~LoadWord(s) & kColorBits));
+    }
+}
+
+}  // namespace
+
 void CopyBits(const BitMap* src, BitMap* dst, const Rect* srcRect, const Rect* dstRect, short mode,
               RgnHandle) {
     if (!src || !dst || IsEmpty(*srcRect) || IsEmpty(*dstRect)) return;
@@ -188,6 +229,11 @@ void CopyBits(const BitMap* src, BitMap* dst, const Rect* srcRect, const Rect* d
     if (IsEmpty(clipped)) return;
     const int srcWidth = srcRect->right - srcRect->left, srcHeight = srcRect->bottom - srcRect->top;
     const int dstWidth = dstRect->right - dstRect->left, dstHeight = dstRect->bottom - dstRect->top;
+    if (srcWidth == dstWidth && srcHeight == dstHeight) {
+        CopyEqualSize(*src, *dst, *srcRect, *dstRect, clipped, mode);
+        dst->NoteChanged(clipped);
+        return;
+    }
     for (int y = clipped.top; y < clipped.bottom; ++y) {
         const int sy = srcRect->top + (y - dstRect->top) * srcHeight / dstHeight;
         if (sy < 0 || sy >= src->height) continue;
@@ -196,13 +242,7 @@ void CopyBits(const BitMap* src, BitMap* dst, const Rect* srcRect, const Rect* d
             if (sx < 0 || sx >= src->width) continue;
             const UInt8* s = src->PixelAt(sx, sy);
             UInt8* d = dst->PixelAt(x, y);
-            if (mode == srcXor) {
-                d[1] ^= UInt8(~s[1]);
-                d[2] ^= UInt8(~s[2]);
-                d[3] ^= UInt8(~s[3]);
-            } else {
-                std::memcpy(d, s, 4);
-            }
+            StoreWord(d, mode == srcXor ? LoadWord(d) ^ (~LoadWord(s) & kColorBits) : LoadWord(s));
         }
     }
     dst->NoteChanged(clipped);
@@ -238,13 +278,12 @@ CTabHandle GetCTable(short) { return nullptr; }
 QImage PortToImage(const GrafPort& port, const Rect& area) {
     const Rect clipped = ClipToPort(port, area);
     if (IsEmpty(clipped)) return QImage();
-    QImage image(clipped.right - clipped.left, clipped.bottom - clipped.top, QImage::Format_RGB32);
+    const int width = clipped.right - clipped.left;
+    QImage image(width, clipped.bottom - clipped.top, QImage::Format_RGB32);
     for (int y = clipped.top; y < clipped.bottom; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y - clipped.top));
-        for (int x = clipped.left; x < clipped.right; ++x) {
-            const UInt8* p = port.PixelAt(x, y);
-            line[x - clipped.left] = qRgb(p[1], p[2], p[3]);
-        }
+        const UInt8* p = port.PixelAt(clipped.left, y);
+        for (int x = 0; x < width; ++x, p += 4) line[x] = 0xFF000000u | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3];
     }
     return image;
 }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <map>
+#include <tuple>
 #include <vector>
 
 struct Picture {
@@ -21,7 +22,17 @@ std::vector<QString>& FontFamilies() {
     return families;
 }
 
-QFont PortFont(const GrafPort& port) {
+struct FontAndMetrics {
+    QFont font;
+    QFontMetrics metrics;
+};
+
+// Fonts are looked up once per family, size and face: the readouts redraw
+// their text many times a second.
+const FontAndMetrics& PortFont(const GrafPort& port) {
+    static std::map<std::tuple<short, short, short>, FontAndMetrics> cache;
+    const auto key = std::make_tuple(port.fontNum, port.textSize, port.textFace);
+    if (auto found = cache.find(key); found != cache.end()) return found->second;
     QFont font = QGuiApplication::font();
     const auto& families = FontFamilies();
     if (port.fontNum > 0 && port.fontNum <= short(families.size())) font.setFamily(families[port.fontNum - 1]);
@@ -29,16 +40,17 @@ QFont PortFont(const GrafPort& port) {
     font.setBold(port.textFace & bold);
     font.setItalic(port.textFace & italic);
     font.setUnderline(port.textFace & underline);
-    return font;
+    return cache.emplace(key, FontAndMetrics{font, QFontMetrics(font)}).first->second;
 }
 
 // Blends a rendered image into the port with its top-left at (left, top).
 void BlendInto(GrafPort& port, const QImage& image, int left, int top) {
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
         const int py = top + y;
         if (py < 0 || py >= port.height) continue;
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int px = left + x;
             const int alpha = qAlpha(line[x]);
             if (px < 0 || px >= port.width || alpha == 0) continue;
@@ -91,7 +103,7 @@ short StringWidth(ConstStr255Param text) {
     GrafPtr port;
     GetPort(&port);
     if (!port) return 0;
-    return short(QFontMetrics(PortFont(*port)).horizontalAdvance(QString::fromLatin1(PascalToString(text).c_str())));
+    return short(PortFont(*port).metrics.horizontalAdvance(QString::fromLatin1(PascalToString(text).c_str())));
 }
 
 void DrawString(ConstStr255Param text) {
@@ -99,8 +111,7 @@ void DrawString(ConstStr255Param text) {
     GetPort(&port);
     if (!port || text[0] == 0) return;
     const QString string = QString::fromLatin1(reinterpret_cast<const char*>(text + 1), text[0]);
-    const QFont font = PortFont(*port);
-    const QFontMetrics metrics(font);
+    const auto& [font, metrics] = PortFont(*port);
     const int advance = metrics.horizontalAdvance(string);
     const int slack = metrics.height() / 2;  // room for italic overhang
     QImage image(advance + 2 * slack, metrics.ascent() + metrics.descent() + 1,

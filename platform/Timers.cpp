@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <list>
 #include <optional>
 #include <vector>
@@ -15,12 +16,15 @@ struct EventLoopTimer {
     void* userData;
     EventTime interval;
     EventTime nextFire;
+    // Tells a timer from one installed later at the same address.
+    std::uint64_t serial;
 };
 
 namespace {
 
 std::function<EventTime()> gClock;
 std::list<EventLoopTimer*> gTimers;
+std::uint64_t gNextSerial = 0;
 
 EventTime RealClock() {
     using namespace std::chrono;
@@ -56,8 +60,10 @@ private:
     QSocketNotifier* notifier;
 };
 
+int gFiring = 0;  // depth of FireDueTimers; the wake-up is armed once, after the callbacks
+
 void Rearm() {
-    if (gClock) return;  // a replaced clock is driven by FireDueTimers alone
+    if (gClock || gFiring > 0) return;  // a replaced clock is driven by FireDueTimers alone
     static Waker waker;
     std::optional<EventTime> earliest;
     for (EventLoopTimer* t : gTimers) {
@@ -75,7 +81,7 @@ EventLoopRef GetMainEventLoop() {
 
 OSStatus InstallEventLoopTimer(EventLoopRef, EventTime firstDelay, EventTime interval, EventLoopTimerUPP callback,
                                void* userData, EventLoopTimerRef* outTimer) {
-    auto* timer = new EventLoopTimer{callback, userData, interval, GetCurrentEventTime() + firstDelay};
+    auto* timer = new EventLoopTimer{callback, userData, interval, GetCurrentEventTime() + firstDelay, gNextSerial++};
     gTimers.push_back(timer);
     if (outTimer) *outTimer = timer;
     Rearm();
@@ -110,18 +116,22 @@ void SetClockSource(std::function<EventTime()> clock) {
 
 void FireDueTimers() {
     const EventTime now = GetCurrentEventTime();
-    std::vector<EventLoopTimer*> due;
+    std::vector<std::pair<EventLoopTimer*, std::uint64_t>> due;
     for (EventLoopTimer* t : gTimers) {
-        if (t->nextFire <= now) due.push_back(t);
+        if (t->nextFire <= now) due.emplace_back(t, t->serial);
     }
-    std::stable_sort(due.begin(), due.end(), [](auto* a, auto* b) { return a->nextFire < b->nextFire; });
-    for (EventLoopTimer* t : due) {
-        // An earlier callback may have removed this timer.
-        if (std::find(gTimers.begin(), gTimers.end(), t) == gTimers.end()) continue;
+    std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.first->nextFire < b.first->nextFire; });
+    for (const auto& [t, serial] : due) {
+        // An earlier callback may have removed this timer, and a timer it
+        // installed may have been given the same address.
+        const auto found = std::find(gTimers.begin(), gTimers.end(), t);
+        if (found == gTimers.end() || (*found)->serial != serial) continue;
         const EventTime scheduled = t->nextFire;
         t->nextFire = t->interval > 0 ? scheduled + t->interval : INFINITY;
         if (t->interval > 0 && t->nextFire <= now) t->nextFire = now + t->interval;  // no burst after a stall
+        ++gFiring;
         t->callback(t, t->userData);
+        --gFiring;
     }
     Rearm();
 }

@@ -3,6 +3,7 @@
 
 #include "Controls.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -31,7 +32,13 @@ struct OpaqueWindowPtr {
     std::vector<std::unique_ptr<OpaqueControlRef>> controls;
     QEventLoop* modalLoop = nullptr;
     bool hostsMenuBar = false;
+    QImage presented;     // the pixels the window shows
+    QRect pending;        // where the port changed since the last presentation
+    bool presentQueued = false;
 };
+
+// Queues the presentation of the port's changes in r (port pixels).
+void NotePortChanged(WindowRef window, const Rect& r);
 
 // Sends a window event with the window as its direct object.
 OSStatus SendWindowEvent(WindowRef window, EventKind kind, const std::vector<EventParamName>& names = {},

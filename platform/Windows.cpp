@@ -13,6 +13,7 @@
 #include <QUiLoader>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 #include <deque>
 
 struct OpaqueIBNibRef {
@@ -43,19 +44,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        if (!window) return;
         const QRect r = event->rect();
-        const QImage image = PortToImage(window->port, MakeRect(r.top(), r.left(), r.bottom() + 1, r.right() + 1));
         QPainter painter(this);
         painter.fillRect(r, Qt::white);
-        painter.drawImage(r.topLeft(), image);
+        if (window) painter.drawImage(r.topLeft(), window->presented, r);
     }
 
     void resizeEvent(QResizeEvent*) override {
         if (!window || (width() == window->port.width && height() == window->port.height)) return;
         window->port.Resize(width(), height());
+        NotePortChanged(window, window->port.Bounds());
         SendWindowEvent(window, kEventWindowBoundsChanged);
-        update();
     }
 
     void showEvent(QShowEvent*) override {
@@ -221,6 +220,8 @@ OSStatus CreateWindowFromNib(IBNibRef nib, const char* name, WindowRef* outWindo
     view->setParent(window->frame);
     window->layout->addWidget(view);
     view->window = window;
+    window->port.changed = [window](const Rect& r) { NotePortChanged(window, r); };
+    NotePortChanged(window, window->port.Bounds());
     window->frame->setGeometry(placed);
     if (view->minimumSize() == view->maximumSize()) window->frame->setFixedSize(placed.size());
     view->resize(placed.size());
@@ -346,6 +347,46 @@ OSStatus QuitAppModalLoopForWindow(WindowRef window) {
     if (!window || !window->modalLoop) return paramErr;
     window->modalLoop->quit();
     return noErr;
+}
+
+namespace {
+
+// Copies the changed part of the port into the presented picture and asks Qt
+// to repaint only the pixels that really differ: the readouts redraw much the
+// same picture many times a second, and repainting it all would cost more
+// than drawing it.
+void PresentChanges(WindowRef window) {
+    window->presentQueued = false;
+    const GrafPort& port = window->port;
+    QRect dirty = window->pending & QRect(0, 0, port.width, port.height);
+    window->pending = QRect();
+    if (window->presented.size() != QSize(port.width, port.height)) {
+        window->presented = QImage(port.width, port.height, QImage::Format_RGB32);
+        window->presented.fill(Qt::white);
+        dirty = QRect(0, 0, port.width, port.height);
+        window->view->update();
+    }
+    if (dirty.isEmpty()) return;
+    const QImage fresh = PortToImage(port, MakeRect(dirty.top(), dirty.left(), dirty.bottom() + 1, dirty.right() + 1));
+    QRect changed;
+    const std::size_t lineBytes = std::size_t(dirty.width()) * 4;
+    for (int y = 0; y < dirty.height(); ++y) {
+        uchar* shown = window->presented.scanLine(dirty.top() + y) + dirty.left() * 4;
+        const uchar* line = fresh.constScanLine(y);
+        if (std::memcmp(shown, line, lineBytes) == 0) continue;
+        std::memcpy(shown, line, lineBytes);
+        changed |= QRect(dirty.left(), dirty.top() + y, dirty.width(), 1);
+    }
+    if (!changed.isEmpty()) window->view->update(changed);
+}
+
+}  // namespace
+
+void NotePortChanged(WindowRef window, const Rect& r) {
+    window->pending |= QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (window->presentQueued) return;
+    window->presentQueued = true;
+    QMetaObject::invokeMethod(window->view, [window] { PresentChanges(window); }, Qt::QueuedConnection);
 }
 
 OSStatus SendWindowEvent(WindowRef window, EventKind kind, const std::vector<EventParamName>& names,

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -18,7 +19,7 @@ namespace {
 // A sweep with noise on it, so that every transform of it differs from its
 // neighbours and a misplaced one shows.
 std::vector<int16_t> SweepWithNoise(int count) {
-    std::vector<int16_t> samples(std::size_t(count));
+    std::vector<int16_t> samples(static_cast<std::size_t>(count));
     double phase = 0.0;
     uint32_t noise = 12345;
     for (int i = 0; i < count; ++i) {
@@ -39,7 +40,8 @@ bool AllWhite(const QImage& image) {
     return true;
 }
 
-// Settings as steps from the defaults: positive counts increase, negative decrease.
+// Settings as steps from the defaults: positive counts raise the transform
+// size, the bandwidth's stride or the panel size, negative counts lower them.
 struct Settings {
     int transformSteps = 0;
     int bandwidthSteps = 0;
@@ -132,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GeometryCase{"Window800x300_Defaults", 800, 300, {}, 2, 256, 204800, 102400},
                       GeometryCase{"Window1000x640_Transform1024Bandwidth4Panel32", 1000, 640, {3, 1, -2}, 20, 4096,
                                    40960000, 2048000},
-                      GeometryCase{"Window100x20_Panel32", 100, 20, {0, 0, -2}, 0, 256, 0, 12800}),
+                      GeometryCase{"Window160x64_TheSmallestTheInterfaceAllows", 160, 64, {}, 0, 256, 0, 20480}),
     [](const auto& info) { return info.param.name; });
 
 // Recording under way in an 800 x 600 window at the defaults: 4 panels of 800
@@ -190,13 +192,13 @@ TEST_F(LivePlacement, ATransformBeforeTheWindowPositionIsIgnored) {
 }
 
 TEST_F(MainWindowTest, WithoutWrappingAFullWindowTakesNothingMore) {
-    Resize(40, 128);
+    Resize(160, 128);
     harness.Command('rec+');
-    Store(SweepWithNoise(60 * 128));
-    PlaceLive(0, 40);
+    Store(SweepWithNoise(200 * 128));
+    PlaceLive(0, 160);
     const QImage image = MainImage(), window = MainWindowContent();
-    for (int k = 40; k < 44; ++k) Main().RedrawOneTransform(k * 128, false);
-    EXPECT_EQ(Main().GetTransformWindowIndex(), 40);
+    for (int k = 160; k < 164; ++k) Main().RedrawOneTransform(k * 128, false);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 160);
     EXPECT_EQ(Position().GetWindowPositionInBuffer(), 0);
     EXPECT_EQ(MainImage(), image);
     EXPECT_EQ(MainWindowContent(), window);
@@ -247,6 +249,34 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, ResizedWindow,
                                            ResizeCase{"Smaller_300x200", 300, 200}),
                          [](const auto& info) { return info.param.name; });
 
+struct OptionClickCase {
+    const char* name;
+    int width, height;
+    Settings settings;
+    Point where;
+    int moveBy;
+};
+
+class OptionClick : public MainWindowTest, public ::testing::WithParamInterface<OptionClickCase> {};
+
+TEST_P(OptionClick, MovesTheWindowStartToTheClickedPlace) {
+    const OptionClickCase& c = GetParam();
+    Apply(c.settings);
+    Resize(c.width, c.height);
+    Store(SweepWithNoise(4096));
+    Main().ProcessOptionClick(c.where);
+    EXPECT_EQ(Position().GetWindowPositionInBuffer(), c.moveBy);
+    EXPECT_TRUE(AllWhite(MainImage())) << "nothing is recorded there";
+}
+
+// One panel spans 102400 samples in the first row and 3932160 in the second.
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, OptionClick,
+    ::testing::Values(OptionClickCase{"Window800x600_SecondPanelMiddle", 800, 600, {}, Point{200, 400}, 153600},
+                      OptionClickCase{"Window1920x1080_Transform1024Bandwidth4_FarRight", 1920, 1080, {3, 1, 0},
+                                      Point{10, 1900}, 3891200}),
+    [](const auto& info) { return info.param.name; });
+
 struct NoPanelCase {
     const char* name;
     int width, height;
@@ -255,9 +285,12 @@ struct NoPanelCase {
 
 class NoWholePanel : public MainWindowTest, public ::testing::WithParamInterface<NoPanelCase> {};
 
+// The interface file keeps the window at least 160 x 64; sizes below that are
+// reached here by lifting the limit, as a platform without it would allow.
 TEST_P(NoWholePanel, PlacesNothingAndRedrawsWithoutFailing) {
     const NoPanelCase& c = GetParam();
     Apply(c.settings);
+    GetWindowContentWidget(Main().GetMainWindow())->setMinimumSize(0, 0);
     Resize(c.width, c.height);
     const Rect dim = Main().GetGWorld()->GetDim();
     ASSERT_EQ(dim.right, c.width);
@@ -275,8 +308,9 @@ TEST_P(NoWholePanel, PlacesNothingAndRedrawsWithoutFailing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, NoWholePanel,
-                         ::testing::Values(NoPanelCase{"ShorterThanAPanel_100x20_Panel32", 100, 20, {0, 0, -2}},
-                                           NoPanelCase{"ShorterThanAPanel_900x127", 900, 127, {}},
+                         ::testing::Values(NoPanelCase{"TheSmallestTheInterfaceAllows_160x64", 160, 64, {}},
+                                           NoPanelCase{"ShorterThanPanel512_900x511", 900, 511, {0, 0, 2}},
+                                           NoPanelCase{"ShorterThanPanel32_100x20", 100, 20, {0, 0, -2}},
                                            NoPanelCase{"NoWidth_0x512", 0, 512, {}},
                                            NoPanelCase{"NoSize_0x0", 0, 0, {}}),
                          [](const auto& info) { return info.param.name; });

@@ -21,7 +21,7 @@ using Step = void (SoundAnalyzer::*)();
 // A sweep with noise on it, so that every transform of it differs from its
 // neighbours and a misplaced one shows.
 std::vector<int16_t> SweepWithNoise(int count) {
-    std::vector<int16_t> samples(std::size_t(count));
+    std::vector<int16_t> samples(static_cast<std::size_t>(count));
     double phase = 0.0;
     uint32_t noise = 12345;
     for (int i = 0; i < count; ++i) {
@@ -55,8 +55,8 @@ protected:
     void RecordInChunks(const std::vector<int16_t>& samples, int chunkSamples) {
         for (std::size_t first = 0; first < samples.size(); first += std::size_t(chunkSamples)) {
             const std::size_t last = std::min(samples.size(), first + std::size_t(chunkSamples));
-            harness.Sound().QueueSamples(std::vector<int16_t>(samples.begin() + long(first), samples.begin() + long(last)),
-                                         chunkSamples);
+            harness.Sound().QueueSamples(
+                std::vector<int16_t>(samples.begin() + long(first), samples.begin() + long(last)), chunkSamples);
             harness.RecordQueuedSound();
         }
     }

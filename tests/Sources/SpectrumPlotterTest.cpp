@@ -34,7 +34,7 @@ constexpr Rgb kWhite{255, 255, 255}, kBlue{0, 0, 255}, kRed{255, 0, 0}, kYellow{
 // A sweep with noise on it, so that every transform of it differs from its
 // neighbours and a misplaced one shows.
 std::vector<int16_t> SweepWithNoise(int count) {
-    std::vector<int16_t> samples(std::size_t(count));
+    std::vector<int16_t> samples(static_cast<std::size_t>(count));
     double phase = 0.0;
     uint32_t noise = 12345;
     for (int i = 0; i < count; ++i) {

@@ -1,0 +1,303 @@
+// Cost of the spectrogram drawing, against the bare cost of its transforms
+// measured in the same run (absolute times on shared machines drift):
+// - the whole-window redraw of a 1920 x 1080 main image from a recorded buffer,
+//   against Hann window + FFTW + power of the same transforms, no pixels;
+// - the live cost of one 882-sample chunk: storing it, and placing its
+//   transforms as columns in the main image and the window;
+// - the share of the toolbox layer's copies in a redraw: the columns into the
+//   main image and the main image onto the window.
+#include "Application.h"
+#include "GWorldWrapper.h"
+#include "MainObject.h"
+#include "MainWindow.h"
+#include "RamSoundBuffer.h"
+#include "SoundAnalyzer.h"
+#include "SoundSourceInterface.h"
+#include "Toolbox.h"
+#include "WindowBufferPosition.h"
+
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kChunkSamples = 882;
+
+// An input that never delivers: the benchmark stores the sound itself.
+class SilentInput : public SoundInputDevice {
+public:
+    OSStatus Open(int, int, int) override { return noErr; }
+    OSStatus Start() override { return noErr; }
+    OSStatus Stop() override { return noErr; }
+    void Pause() override {}
+    void Resume() override {}
+    bool NextChunk(int, const char**, int*, short*) override { return false; }
+    bool HasFailed() const override { return false; }
+    QString LastError() const override { return {}; }
+    void SelectInput(const QByteArray&) override {}
+    QByteArray SelectedInput() const override { return {}; }
+    void SetInputLevel(double) override {}
+    double InputLevel() const override { return 1.0; }
+};
+
+MainObject* gApp = nullptr;
+
+// CPU time of this thread: the other engineers' jobs on the same cores do not count.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Setting {
+    int transformSize, bandwidth, panelSize;
+};
+const Setting kSettings[] = {{128, 2, 128}, {1024, 4, 32}};
+
+void Use(const Setting& s) {
+    SoundAnalyzer& analyzer = *gApp->GetSoundAnalyzer();
+    analyzer.RestoreDefaultSettings();
+    while (analyzer.GetTransformSize() < s.transformSize) analyzer.IncreaseTransformSize();
+    while (analyzer.GetBandwidth() < s.bandwidth) analyzer.DecreaseBandwidth();
+    while (analyzer.GetPanelSize() > s.panelSize) analyzer.DecreasePanelSize();
+}
+
+// Noise, so that no transform is cheaper than another.
+void FillBuffer(int samples) {
+    RamSoundBuffer& buffer = *gApp->GetRamSoundBuffer();
+    buffer.ResetToBeginning();
+    std::vector<int16_t> block(1 << 20);
+    uint32_t state = 1;
+    for (int stored = 0; stored < samples; stored += int(block.size())) {
+        for (int16_t& s : block) {
+            state = state * 1664525u + 1013904223u;
+            s = int16_t(state >> 16);
+        }
+        const int count = std::min<int>(int(block.size()), samples - stored);
+        buffer.StoreBytes(reinterpret_cast<const char*>(block.data()), count * 2);
+    }
+    buffer.SetNewDataFalse();
+}
+
+// The whole buffer, once: every place of the defaults' window, and as much of
+// the 1024 x 4 window as 32 minutes hold. The redraws start at sample 0.
+void EnsureRecorded() {
+    static bool recorded = false;
+    if (!recorded) FillBuffer(gApp->GetRamSoundBuffer()->GetBufferSizeShorts());
+    recorded = true;
+    gApp->GetWindowBufferPosition()->ResetToBeginning();
+}
+
+// The places of a whole-window redraw from position 0 that get a transform.
+int PlacesFilled(const Setting& s) {
+    const int places = kWidth * (kHeight / s.panelSize);
+    const int span = s.transformSize * s.bandwidth, hop = span / 2;
+    const int recorded = gApp->GetRamSoundBuffer()->GetBufferNumRecordedShorts();
+    return recorded < span ? 0 : std::min(places, (recorded - span) / hop + 1);
+}
+
+double gBareSecondsPerRedraw[2] = {};
+double gBareSecondsPerTransform[2] = {};
+
+// Ratio to the bare transforms of the defaults, when they ran in this run.
+void SetRatioToBare(benchmark::State& state, double seconds, double bareSeconds) {
+    if (bareSeconds > 0) state.counters["x_bare"] = seconds / bareSeconds;
+}
+
+void SetTransformCounters(benchmark::State& state, int transforms, double seconds) {
+    state.counters["transforms"] = transforms;
+    state.counters["us_per_transform"] = seconds * 1e6 / transforms;
+}
+
+// Hann window (precomputed), FFTW real transform and power spectrum of every
+// transform a whole-window redraw computes, without any pixel.
+void BM_BareTransforms(benchmark::State& state, int setting) {
+    EnsureRecorded();
+    const Setting& s = kSettings[setting];
+    const int n = s.transformSize, hop = n * s.bandwidth / 2;
+    const int transforms = PlacesFilled(s);
+    std::vector<double> window(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) window[std::size_t(i)] = (1.0 - std::cos(2.0 * std::numbers::pi * i / n)) / 2.0;
+    float* in = fftwf_alloc_real(std::size_t(n));
+    fftwf_complex* out = fftwf_alloc_complex(std::size_t(n / 2 + 1));
+    fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
+    std::vector<double> power(static_cast<std::size_t>(n / 2));
+    const int16_t* samples = gApp->GetRamSoundBuffer()->GetStart();
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        for (int t = 0; t < transforms; ++t) {
+            const int16_t* first = samples + std::size_t(t) * std::size_t(hop);
+            for (int i = 0; i < n; ++i) in[i] = float(window[std::size_t(i)] * first[i * s.bandwidth]);
+            fftwf_execute(plan);
+            power[0] = double(out[0][0]) * out[0][0] + double(out[n / 2][0]) * out[n / 2][0];
+            for (int k = 1; k < n / 2; ++k) {
+                power[std::size_t(k)] = double(out[k][0]) * out[k][0] + double(out[k][1]) * out[k][1];
+            }
+            benchmark::DoNotOptimize(power.data());
+        }
+        seconds += ThreadSeconds() - start;
+    }
+    fftwf_destroy_plan(plan);
+    fftwf_free(out);
+    fftwf_free(in);
+    gBareSecondsPerRedraw[setting] = seconds / double(state.iterations());
+    gBareSecondsPerTransform[setting] = gBareSecondsPerRedraw[setting] / transforms;
+    SetTransformCounters(state, transforms, seconds / double(state.iterations()));
+}
+
+void BM_RedrawWholeWindow(benchmark::State& state, int setting) {
+    EnsureRecorded();
+    const Setting& s = kSettings[setting];
+    Use(s);
+    MainWindow& main = *gApp->GetMainWindow();
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        main.RedrawWholeWindow();
+        seconds += ThreadSeconds() - start;
+    }
+    const double perRedraw = seconds / double(state.iterations());
+    SetTransformCounters(state, PlacesFilled(s), perRedraw);
+    SetRatioToBare(state, perRedraw, gBareSecondsPerRedraw[setting]);
+    Use(kSettings[0]);
+}
+
+// The two copies a redraw makes through the toolbox layer, at the defaults:
+// every column from the column image into the main image, and the main image
+// onto the window.
+void BM_ColumnCopies(benchmark::State& state) {
+    EnsureRecorded();
+    const Setting& s = kSettings[0];
+    GWorldWrapper column(32, MakeRect(0, 0, s.panelSize, 1), -1);
+    GWorldWrapper& image = *gApp->GetMainWindow()->GetGWorld();
+    const int places = PlacesFilled(s);
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        image.StartUsingGWorld();
+        for (int i = 0; i < places; ++i) {
+            Rect dst = column.GetDim();
+            OffsetRect(&dst, SInt16(i % kWidth), SInt16(s.panelSize * (i / kWidth)));
+            column.CopyWorldBits(dst);
+        }
+        image.FinishUsingGWorld();
+        seconds += ThreadSeconds() - start;
+    }
+    SetRatioToBare(state, seconds / double(state.iterations()), gBareSecondsPerRedraw[0]);
+}
+
+void BM_WindowCopy(benchmark::State& state) {
+    MainWindow& main = *gApp->GetMainWindow();
+    GWorldWrapper& image = *main.GetGWorld();
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        image.CopyWorldBits(image.GetDim(), GetWindowPort(main.GetMainWindow()));
+        seconds += ThreadSeconds() - start;
+    }
+    SetRatioToBare(state, seconds / double(state.iterations()), gBareSecondsPerRedraw[0]);
+}
+
+// One chunk while recording at the defaults: stored, then its transforms
+// placed, each column copied to the window; pages turn as the window fills.
+// With repaint, the window also presents what changed, as the event loop
+// does after each idle pass. Starting to record empties the buffer.
+void BM_LiveChunk(benchmark::State& state, bool repaint) {
+    Use(kSettings[0]);
+    RamSoundBuffer& buffer = *gApp->GetRamSoundBuffer();
+    SoundSourceInterface& input = *gApp->GetSoundSourceInterface();
+    SoundAnalyzer& analyzer = *gApp->GetSoundAnalyzer();
+    std::vector<int16_t> sound(std::size_t(kChunkSamples) * 1000);
+    uint32_t noise = 7;
+    for (int16_t& s : sound) {
+        noise = noise * 1664525u + 1013904223u;
+        s = int16_t(noise >> 16);
+    }
+    input.StartRecording();
+    std::size_t next = 0;
+    long long transforms = 0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        const int before = analyzer.GetNextTransformIndex();
+        buffer.StoreBytes(reinterpret_cast<const char*>(sound.data() + next), kChunkSamples * 2);
+        analyzer.ProcessNewData();
+        if (repaint) QCoreApplication::processEvents();
+        transforms += (analyzer.GetNextTransformIndex() - before) / 128;
+        seconds += ThreadSeconds() - start;
+        next = (next + kChunkSamples) % sound.size();
+        if (buffer.GetBufferNumRecordedShorts() + kChunkSamples > buffer.GetBufferSizeShorts()) {
+            state.PauseTiming();
+            input.StopRecording();
+            input.StartRecording();
+            state.ResumeTiming();
+        }
+    }
+    input.StopRecording();
+    const double perChunk = seconds / double(state.iterations());
+    const double perTransform = double(transforms) / double(state.iterations());
+    state.counters["us_per_chunk"] = perChunk * 1e6;
+    state.counters["transforms_per_chunk"] = perTransform;
+    SetRatioToBare(state, perChunk, gBareSecondsPerTransform[0] * perTransform);
+}
+
+// The bare baselines first, each before the redraw compared with it; the live
+// chunks last, as starting to record empties the buffer.
+void RegisterAll() {
+    const char* names[] = {"Transform128Bandwidth2Panel128", "Transform1024Bandwidth4Panel32"};
+    for (int i = 0; i < 2; ++i) {
+        benchmark::RegisterBenchmark((std::string("BareTransforms/") + names[i]).c_str(), BM_BareTransforms, i)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("RedrawWholeWindow1920x1080/") + names[i]).c_str(),
+                                     BM_RedrawWholeWindow, i)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("ToolboxShare/ColumnCopies/Transform128Bandwidth2Panel128", BM_ColumnCopies)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ToolboxShare/WindowCopy1920x1080", BM_WindowCopy)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LiveChunk882/Defaults", BM_LiveChunk, false)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("LiveChunk882/Defaults/WithRepaint", BM_LiveChunk, true)
+        ->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ToolboxApplication application(argc, argv);
+    SetSoundInputDeviceFactory([] { return std::make_unique<SilentInput>(); });
+    SetAppModalLoopScript([](WindowRef window) {
+        const ControlID ok{'abok', 1};
+        ControlRef button;
+        if (GetControlByID(window, &ok, &button) == noErr) SendControlHit(button);
+    });
+    auto app = std::make_unique<MainObject>();
+    gApp = app.get();
+    // The menu bar appears with the first events and takes its height from
+    // the content; size the content after that.
+    QCoreApplication::processEvents();
+    SizeWindow(app->GetMainWindow()->GetMainWindow(), kWidth, kHeight, true);
+    QCoreApplication::processEvents();
+    const Rect dim = app->GetMainWindow()->GetGWorld()->GetDim();
+    if (dim.right != kWidth || dim.bottom != kHeight) {
+        std::fprintf(stderr, "main image is %d x %d, not %d x %d\n", dim.right, dim.bottom, kWidth, kHeight);
+    }
+    benchmark::Initialize(&argc, argv);
+    RegisterAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    app.reset();
+    RemoveApplicationEventHandlers();
+    SetSoundInputDeviceFactory({});
+    SetAppModalLoopScript({});
+    return 0;
+}
