@@ -56,6 +56,9 @@ DataWindow::~DataWindow() { DisposeWindow(theWindow); }
 
 void DataWindow::WriteElapsedTime() {
     const auto ticks = SInt32(TickCount() - soundSourceInterface->GetTimeStartedRecording());
+    // Called for every chunk; the figure changes once a second.
+    if (drawnElapsedSeconds == ticks / 60) return;
+    drawnElapsedSeconds = ticks / 60;
     Band band(theWindow, MakeRect(0, 0, 42, 200), 36);
     TextFace(bold);
     MoveTo(20, 40);

@@ -4,6 +4,8 @@
 
 #include "Toolbox.h"
 
+#include <optional>
+
 class MainWindow;
 class RamSoundBuffer;
 class SoundAnalyzer;
@@ -39,4 +41,5 @@ private:
     RamSoundBuffer* ramSoundBuffer = nullptr;
     SoundAnalyzer* soundAnalyzer = nullptr;
     MainWindow* mainWindow;
+    std::optional<SInt32> drawnElapsedSeconds;  // the figure shown
 };

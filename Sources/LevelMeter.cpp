@@ -47,22 +47,28 @@ void LevelMeter::SetLevelToZero() {
 void LevelMeter::Redraw() {
     const Rect gwwDim = gww->GetDim();
     const int meterHeight = gwwDim.bottom - 2;
-    gww->StartUsingGWorld();
-    EraseRect(&gwwDim);
     // Tick counts are unsigned: past 2^31 ticks of uptime a signed difference
     // would turn negative and flash without a clip.
     const UInt32 elapsed = TickCount() - UInt32(clipTicks);
+    std::optional<UInt16> flash;
     if (elapsed < UInt32(sClipFadeTicks)) {
         const float fraction = float(elapsed) / float(sClipFadeTicks);
-        const auto c = UInt16(65535.0 * double(fraction));
-        const RGBColor flash{65535, c, c};
-        RGBForeColor(&flash);
+        flash = UInt16(65535.0 * double(fraction));
+    }
+    const float fraction = float(presentLevel) / float(sFullScale);
+    const auto levelHeight = SInt16(float(meterHeight) * fraction);
+    // Blocks arrive 50 times a second; the same picture is not drawn again.
+    if (drawn && drawn->first == levelHeight && drawn->second == flash) return;
+    drawn = std::make_pair(levelHeight, flash);
+    gww->StartUsingGWorld();
+    EraseRect(&gwwDim);
+    if (flash) {
+        const RGBColor flashColor{65535, *flash, *flash};
+        RGBForeColor(&flashColor);
         PaintRect(&gwwDim);
     }
     ForeColor(blackColor);
     FrameRect(&gwwDim);
-    const float fraction = float(presentLevel) / float(sFullScale);
-    const auto levelHeight = SInt16(float(meterHeight) * fraction);
     Rect presentLevelRect = MakeRect(0, 0, levelHeight, gwwDim.right - 2);
     OffsetRect(&presentLevelRect, 1, SInt16(meterHeight - levelHeight + 1));
     TL_ASSERT(presentLevelRect.right <= gwwDim.right && presentLevelRect.bottom <= gwwDim.bottom);

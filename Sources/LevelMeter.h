@@ -5,6 +5,9 @@
 
 #include "Toolbox.h"
 
+#include <optional>
+#include <utility>
+
 class GWorldWrapper;
 
 class LevelMeter {
@@ -30,4 +33,5 @@ private:
     int presentLevel = 0;
     int clipTicks = 0;
     GWorldWrapper* gww = nullptr;
+    std::optional<std::pair<SInt16, std::optional<UInt16>>> drawn;  // bar height and flash shown
 };

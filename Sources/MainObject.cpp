@@ -9,6 +9,8 @@
 #include "SoundSourceInterface.h"
 #include "WindowBufferPosition.h"
 
+#include <algorithm>
+
 EventLoopTimerRef MainObject::sIdleEventTimer = nullptr;
 
 namespace {
@@ -127,10 +129,16 @@ void MainObject::Run() {
     }
 }
 
+// The gap between passes counts from the end of a pass. Passes come at most
+// 400 times a second; while the input says no whole chunk can have arrived
+// yet, the next pass waits for it, so the timer never costs more than the
+// work it finds.
 void MainObject::IdlingTimer(EventLoopTimerRef, void* userData) {
-    static_cast<MainObject*>(userData)->DoIdle();
-    // The gap between passes counts from the end of a pass.
-    if (sIdleEventTimer) SetEventLoopTimerNextFireTime(sIdleEventTimer, 1.0 / kIdleEventRatePerSec);
+    auto* self = static_cast<MainObject*>(userData);
+    self->DoIdle();
+    if (!sIdleEventTimer) return;
+    const double untilChunk = self->soundSourceInterface->SecondsUntilNextChunk();
+    SetEventLoopTimerNextFireTime(sIdleEventTimer, std::max(1.0 / kIdleEventRatePerSec, untilChunk));
 }
 
 void MainObject::DoIdle() {

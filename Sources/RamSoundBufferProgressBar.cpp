@@ -16,25 +16,31 @@ void RamSoundBufferProgressBar::Redraw() {
     const int bufferTotalShorts = ramSoundBuffer->GetBufferSizeShorts();
     TL_ASSERT(bufferUsedShorts <= bufferTotalShorts);
     const float fillFraction = float(bufferUsedShorts) / float(bufferTotalShorts);
-    SetPortWindowPort(theWindow);
-    ForeColor(blackColor);
-    EraseRect(&eraseRect);
-    FrameRect(&barRect);
     const int width = barRect.right - barRect.left;
     const Rect fill = MakeRect(barRect.top, barRect.left, barRect.bottom,
                                barRect.left + int(float(width) * fillFraction));
-    PaintRect(&fill);
     const float rangeFraction = float(mainWindow->CalculateWindowRangeInBufferShorts()) / float(bufferTotalShorts);
     const float startFraction = float(windowBufferPosition->GetWindowPositionInBuffer()) / float(bufferTotalShorts);
     const float wider = float(width + 1);
     const int left = int(float(barRect.left) + wider * startFraction);
     const Rect mark = MakeRect(barRect.top + 1, left, barRect.bottom - 1, left + int(wider * rangeFraction));
+    // The bar moves by a pixel every two seconds or so; drawing the same
+    // picture again 50 times a second would only cost time.
+    if (drawnFill && *drawnFill == fill && drawnMark == mark) return;
+    drawnFill = fill;
+    drawnMark = mark;
+    SetPortWindowPort(theWindow);
+    ForeColor(blackColor);
+    EraseRect(&eraseRect);
+    FrameRect(&barRect);
+    PaintRect(&fill);
     ForeColor(redColor);
     FrameRect(&mark);
     ForeColor(blackColor);
 }
 
 void RamSoundBufferProgressBar::FillBarWithBlack() {
+    drawnFill.reset();
     SetPortWindowPort(theWindow);
     ForeColor(blackColor);
     PaintRect(&barRect);

@@ -5,6 +5,8 @@
 
 #include "Toolbox.h"
 
+#include <optional>
+
 class MainWindow;
 class RamSoundBuffer;
 class WindowBufferPosition;
@@ -28,4 +30,6 @@ private:
     RamSoundBuffer* ramSoundBuffer = nullptr;
     MainWindow* mainWindow = nullptr;
     WindowBufferPosition* windowBufferPosition = nullptr;
+    std::optional<Rect> drawnFill;  // what Redraw drew last, while nothing else drew over it
+    Rect drawnMark{};
 };

@@ -35,6 +35,8 @@ public:
     void DoIdle();  // hands over the chunks that have arrived
     void DoSoundSettingsDialog();
     bool GetIsRecording() const { return isRecording; }
+    // Seconds until the input can have a whole chunk to hand over.
+    double SecondsUntilNextChunk() const { return grabComp->SecondsUntilChunk(sChunkBytes); }
     UInt32 GetTimeStartedRecording() const { return timeStartedRecording; }
     SoundInputDevice* GetGrabComp() const { return grabComp.get(); }
     LevelMeter* GetLevelMeter() const { return levelMeter; }

@@ -32,14 +32,17 @@ void WriteBlack(UInt8*& pixel, int rowBytes) {
 
 // The rows of one element, from its clamped value c toward the next one's, d,
 // without reaching it.
+// rows is a power of two, so multiplying by its reciprocal gives exactly the
+// quotient, without a division per pixel.
 void WriteInterpolated(UInt8*& pixel, int rowBytes, double c, double d, int rows, bool colour) {
+    const double perRow = 1.0 / rows;
     if (colour) {
         for (int j = 0; j < rows; ++j, pixel -= rowBytes) {
-            SpectrumPlotter::PlotColorPixel(pixel, j * (d - c) / rows + c);
+            SpectrumPlotter::PlotColorPixel(pixel, j * (d - c) * perRow + c);
         }
     } else {
         const double gc = 255.0 - c, gd = 255.0 - d;
-        for (int j = 0; j < rows; ++j, pixel -= rowBytes) WriteGrey(pixel, int(j * (gd - gc) / rows + gc));
+        for (int j = 0; j < rows; ++j, pixel -= rowBytes) WriteGrey(pixel, int(j * (gd - gc) * perRow + gc));
     }
 }
 

@@ -40,6 +40,7 @@ public:
     void Pause() override {}
     void Resume() override {}
     bool NextChunk(int, const char**, int*, short*) override { return false; }
+    double SecondsUntilChunk(int) const override { return 0.0; }
     bool HasFailed() const override { return false; }
     QString LastError() const override { return {}; }
     void SelectInput(const QByteArray&) override {}

@@ -208,15 +208,20 @@ void CopyEqualSize(const BitMap& src, BitMap& dst, const Rect& srcRect, const Re
     const int dh = srcRect.left - dstRect.left, dv = srcRect.top - dstRect.top;
     const int left = std::max<int>(clipped.left, -dh), right = std::min<int>(clipped.right, src.width - dh);
     const int top = std::max<int>(clipped.top, -dv), bottom = std::min<int>(clipped.bottom, src.height - dv);
-    if (right <= left) return;
-    for (int y = top; y < bottom; ++y) {
-        const UInt8* s = src.PixelAt(left + dh, y + dv);
-        UInt8* d = dst.PixelAt(left, y);
-        if (mode != srcXor) {
-            std::memmove(d, s, std::size_t(right - left) * 4);
-            continue;
+    if (right <= left || bottom <= top) return;
+    const int width = right - left;
+    const UInt8* s = src.PixelAt(left + dh, top + dv);
+    UInt8* d = dst.PixelAt(left, top);
+    for (int y = top; y < bottom; ++y, s += src.rowBytes, d += dst.rowBytes) {
+        if (mode == srcXor) {
+            for (int x = 0; x < 4 * width; x += 4) StoreWord(d + x, LoadWord(d + x) ^ (~LoadWord(s + x) & kColorBits));
+        } else if (width <= 8) {
+            // Narrow copies (a spectrogram column) are word moves; a library
+            // call per row would cost more than the pixels.
+            for (int x = 0; x < 4 * width; x += 4) StoreWord(d + x, LoadWord(s + x));
+        } else {
+            std::memmove(d, s, std::size_t(width) * 4);
         }
-        for (int x = left; x < right; ++x, s += 4, d += 4) StoreWord(d, LoadWord(d) ^ (~LoadWord(s) & kColorBits));
     }
 }
 

@@ -106,26 +106,64 @@ short StringWidth(ConstStr255Param text) {
     return short(PortFont(*port).metrics.horizontalAdvance(QString::fromLatin1(PascalToString(text).c_str())));
 }
 
-void DrawString(ConstStr255Param text) {
-    GrafPtr port;
-    GetPort(&port);
-    if (!port || text[0] == 0) return;
-    const QString string = QString::fromLatin1(reinterpret_cast<const char*>(text + 1), text[0]);
-    const auto& [font, metrics] = PortFont(*port);
+namespace {
+
+struct RenderedText {
+    QImage image;  // only the inked part
+    int advance;
+    int left;      // of the image, from the pen
+    int top;       // of the image, from the baseline
+};
+
+// The smallest part of a rendering that holds ink, and where it lies.
+QRect InkBounds(const QImage& image) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 0) ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+// Renders text in the port's font and colour. The readouts draw the same few
+// strings many times a second, so renderings are kept (a bounded number).
+const RenderedText& Render(const GrafPort& port, const QString& string) {
+    using Key = std::tuple<short, short, short, UInt16, UInt16, UInt16, QString>;
+    static std::map<Key, RenderedText> cache;
+    const RGBColor& c = port.foreColor;
+    const Key key{port.fontNum, port.textSize, port.textFace, c.red, c.green, c.blue, string};
+    if (auto found = cache.find(key); found != cache.end()) return found->second;
+    if (cache.size() >= 512) cache.clear();
+    const auto& [font, metrics] = PortFont(port);
     const int advance = metrics.horizontalAdvance(string);
     const int slack = metrics.height() / 2;  // room for italic overhang
-    QImage image(advance + 2 * slack, metrics.ascent() + metrics.descent() + 1,
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage image(advance + 2 * slack, metrics.ascent() + metrics.descent() + 1, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setFont(font);
-        const RGBColor& c = port->foreColor;
         painter.setPen(QColor(c.red >> 8, c.green >> 8, c.blue >> 8));
         painter.drawText(slack, metrics.ascent(), string);
     }
-    BlendInto(*port, image, port->pen.h - slack, port->pen.v - metrics.ascent());
-    port->pen.h = short(port->pen.h + advance);
+    const QRect ink = InkBounds(image);
+    return cache.emplace(key, RenderedText{image.copy(ink), advance, ink.left() - slack, ink.top() - metrics.ascent()})
+        .first->second;
+}
+
+}  // namespace
+
+void DrawString(ConstStr255Param text) {
+    GrafPtr port;
+    GetPort(&port);
+    if (!port || text[0] == 0) return;
+    const RenderedText& rendered =
+        Render(*port, QString::fromLatin1(reinterpret_cast<const char*>(text + 1), text[0]));
+    if (!rendered.image.isNull()) {
+        BlendInto(*port, rendered.image, port->pen.h + rendered.left, port->pen.v + rendered.top);
+    }
+    port->pen.h = short(port->pen.h + rendered.advance);
 }
 
 PicHandle GetPicture(short id) {

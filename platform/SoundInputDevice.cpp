@@ -94,6 +94,12 @@ public:
         return true;
     }
 
+    double SecondsUntilChunk(int chunkBytes) const override {
+        if (!io) return 0.0;
+        const qint64 have = qint64(pending.size() - pendingStart) + source->bytesAvailable();
+        return double(std::max<qint64>(chunkBytes - have, 0)) / format.bytesForDuration(1000000);
+    }
+
     bool HasFailed() const override {
         return io && (source->error() == QAudio::FatalError || source->error() == QAudio::IOError ||
                       source->state() == QAudio::StoppedState);

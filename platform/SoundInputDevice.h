@@ -30,6 +30,9 @@ public:
     // none is waiting. data may be null (an empty announcement); it stays
     // valid until the next call.
     virtual bool NextChunk(int maxBytes, const char** data, int* length, short* writeType) = 0;
+    // Seconds until a whole chunk of chunkBytes can have arrived, judged from
+    // what has arrived so far; 0 when one may be waiting already.
+    virtual double SecondsUntilChunk(int chunkBytes) const = 0;
     // Whether the device broke down while started (for example, it vanished).
     virtual bool HasFailed() const = 0;
     // Human-readable reason of the last failure, for the error output.

@@ -1,5 +1,7 @@
 #include "Timers.h"
 
+#include "WindowInternals.h"
+
 #include <QSocketNotifier>
 #include <algorithm>
 #include <chrono>
@@ -134,4 +136,5 @@ void FireDueTimers() {
         --gFiring;
     }
     Rearm();
+    if (gFiring == 0) PresentDueWindows();
 }

@@ -32,13 +32,17 @@ struct OpaqueWindowPtr {
     std::vector<std::unique_ptr<OpaqueControlRef>> controls;
     QEventLoop* modalLoop = nullptr;
     bool hostsMenuBar = false;
-    QImage presented;     // the pixels the window shows
-    QRect pending;        // where the port changed since the last presentation
+    QImage presented;              // the pixels the window shows
+    std::vector<UInt8> shadow;     // the port's bytes as last presented
+    QRect pending;                 // where the port changed since the last presentation
     bool presentQueued = false;
+    double lastPresented = 0.0;    // seconds on a steady clock
 };
 
 // Queues the presentation of the port's changes in r (port pixels).
 void NotePortChanged(WindowRef window, const Rect& r);
+// Presents the windows whose next picture is due.
+void PresentDueWindows();
 
 // Sends a window event with the window as its direct object.
 OSStatus SendWindowEvent(WindowRef window, EventKind kind, const std::vector<EventParamName>& names = {},

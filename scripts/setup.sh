@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils
   libsndfile1-dev
-  xvfb
+  xvfb xdotool
   fonts-dejavu-core
 )
 

@@ -137,3 +137,17 @@ TEST(IdleCycleEnd, DestroyingTheApplicationWhileRecordingStopsTheInput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainWindowLayout, KeepsTheContentSizeOfTheInterfaceFileWithTheMenuBarInPlace) {
+    AppHarness harness;
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    Rect bounds;
+    GetPortBounds(GetWindowPort(harness.App().GetMainWindow()->GetMainWindow()), &bounds);
+    EXPECT_EQ(bounds.right, 900);
+    EXPECT_EQ(bounds.bottom, 512);
+}
+
+}  // namespace

@@ -67,6 +67,7 @@ public:
         if (got) lengths->push_back(*length);
         return got;
     }
+    double SecondsUntilChunk(int chunkBytes) const override { return real->SecondsUntilChunk(chunkBytes); }
     bool HasFailed() const override { return real->HasFailed(); }
     QString LastError() const override { return real->LastError(); }
     void SelectInput(const QByteArray& id) override { real->SelectInput(id); }

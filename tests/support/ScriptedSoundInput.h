@@ -45,6 +45,7 @@ public:
     void Pause() override { ++script->pauses; }
     void Resume() override { ++script->resumes; }
     bool NextChunk(int maxBytes, const char** data, int* length, short* writeType) override;
+    double SecondsUntilChunk(int) const override { return 0.0; }  // tests drive every pass
     bool HasFailed() const override { return script->failed; }
     QString LastError() const override { return "scripted failure"; }
     void SelectInput(const QByteArray& deviceId) override { script->selectedInput = deviceId; }

@@ -1,0 +1,139 @@
+// CPU used by the whole application while it records in real time at the
+// default settings, measured from outside: user + system time of the running
+// program over 20 s, while a paced feeder writes 20 s of sound into a private
+// sound server. The program runs on its own virtual display (Xvfb) and is
+// driven by keys, as a person would drive it.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const double kSeconds = getenv("BENCH_SECONDS") ? atof(getenv("BENCH_SECONDS")) : 20.0;
+
+std::string Run(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const std::string& assignment : env) putenv(const_cast<char*>(assignment.c_str()));
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Clock ticks of user and system time the process has used.
+long CpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) {
+            stime = std::stol(field);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+void Feed(const std::string& fifo, double seconds) {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    const int blockSamples = getenv("FEED_BLOCK") ? atoi(getenv("FEED_BLOCK")) : 441;
+    std::vector<int16_t> block(static_cast<std::size_t>(blockSamples));
+    const auto start = std::chrono::steady_clock::now();
+    const long total = long(seconds * 44100);
+    for (long n = 0; n < total; n += blockSamples) {
+        for (int i = 0; i < blockSamples; ++i) {
+            block[std::size_t(i)] = int16_t(8000 * std::sin(2 * M_PI * 440.0 * double(n + i) / 44100.0) +
+                                            3000 * std::sin(2 * M_PI * 3100.0 * double(n + i) / 44100.0));
+        }
+        if (write(fd, block.data(), block.size() * 2) < 0) break;
+        std::this_thread::sleep_until(start + std::chrono::microseconds((n + blockSamples) * 1000000 / 44100));
+    }
+    close(fd);
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+void BM_RecordingCpu(benchmark::State& state) {
+    char folder[] = "/tmp/tarvolin-cpu-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string dir = std::string(folder) + "/run";
+    const std::string scripts = std::string(TARVOLIN_SOURCE_DIR) + "/scripts/test-sound-server.sh";
+    const std::string server = Run("bash " + scripts + " start " + dir + " " + std::to_string(getpid()));
+    const std::string display = ":" + std::to_string(50 + getpid() % 200);
+    const pid_t xvfb = Spawn({"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::vector<std::string> env = {"DISPLAY=" + display, "XDG_RUNTIME_DIR=" + dir,
+                                          "PULSE_RUNTIME_PATH=" + dir + "/pulse"};
+    const pid_t app = Spawn({std::string(TARVOLIN_BINARY_DIR) + "/TarvolinLive"}, env);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const std::string xdotool = "DISPLAY=" + display + " xdotool key ";
+    std::system((xdotool + "Return").c_str());  // closes the about box
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::system((xdotool + "ctrl+r").c_str());  // starts recording
+    std::thread feeder(Feed, dir + "/src.fifo", kSeconds + 2.0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    double percent = 0.0;
+    for (auto _ : state) {
+        const long before = CpuTicks(app);
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpu = double(CpuTicks(app) - before) / double(sysconf(_SC_CLK_TCK));
+        percent = 100.0 * cpu / wall;
+        state.SetIterationTime(wall);
+    }
+    feeder.join();
+    Stop(app);
+    Stop(xvfb);
+    Run("bash " + scripts + " stop " + server);
+    std::system(("rm -rf " + std::string(folder)).c_str());
+    state.counters["cpu_percent_of_one_core"] = percent;
+    state.counters["target_percent"] = 3.0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_RecordingCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_MAIN();
