@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AppHarness.h"
+#include "Signals.h"
 #include "GWorldWrapper.h"
 #include "RamSoundBuffer.h"
 #include "SoundAnalyzer.h"
@@ -15,21 +16,6 @@
 #include <vector>
 
 namespace {
-
-// A sweep with noise on it, so that every transform of it differs from its
-// neighbours and a misplaced one shows.
-std::vector<int16_t> SweepWithNoise(int count) {
-    std::vector<int16_t> samples(static_cast<std::size_t>(count));
-    double phase = 0.0;
-    uint32_t noise = 12345;
-    for (int i = 0; i < count; ++i) {
-        const double hz = 200.0 + 14800.0 * double(i % 88200) / 88200.0;
-        phase += 2.0 * std::numbers::pi * hz / 44100.0;
-        noise = noise * 1664525u + 1013904223u;
-        samples[std::size_t(i)] = int16_t(std::lround(60.0 * std::sin(phase)) + int(noise >> 25) - 64);
-    }
-    return samples;
-}
 
 bool AllWhite(const QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
@@ -75,15 +61,6 @@ protected:
     void Store(const std::vector<int16_t>& samples) {
         Buffer().StoreBytes(reinterpret_cast<const char*>(samples.data()), int(samples.size() * 2));
         Buffer().SetNewDataFalse();
-    }
-    // Delivers the samples through the sound input, one idle pass per chunk.
-    void RecordInChunks(const std::vector<int16_t>& samples, int chunkSamples) {
-        for (std::size_t first = 0; first < samples.size(); first += std::size_t(chunkSamples)) {
-            const std::size_t last = std::min(samples.size(), first + std::size_t(chunkSamples));
-            harness.Sound().QueueSamples(
-                std::vector<int16_t>(samples.begin() + long(first), samples.begin() + long(last)), chunkSamples);
-            harness.RecordQueuedSound();
-        }
     }
     int Hop() { return Analyzer().GetTransformSize() * Analyzer().GetBandwidth() / 2; }
     // Places transforms k = first .. first + count - 1, each one hop after the window position.
@@ -296,7 +273,7 @@ TEST_P(NoWholePanel, PlacesNothingAndRedrawsWithoutFailing) {
     ASSERT_EQ(dim.right, c.width);
     ASSERT_EQ(dim.bottom, c.height);
     harness.Command('rec+');
-    RecordInChunks(SweepWithNoise(882 * 10), 882);
+    harness.RecordInChunks(SweepWithNoise(882 * 10), 882);
     EXPECT_EQ(Main().GetTransformWindowIndex(), 0);
     EXPECT_EQ(Position().GetWindowPositionInBuffer(), 0);
     EXPECT_GT(Analyzer().GetNextTransformIndex(), 0);
@@ -333,7 +310,7 @@ TEST_P(LivePages, EqualARedrawFromTheSamePosition) {
     const int places = c.width * (c.height / Analyzer().GetPanelSize());
     const int span = 2 * Hop();
     harness.Command('rec+');
-    RecordInChunks(SweepWithNoise((c.pages * places - 1) * Hop() + span), 882);
+    harness.RecordInChunks(SweepWithNoise((c.pages * places - 1) * Hop() + span), 882);
     ASSERT_EQ(Main().GetTransformWindowIndex(), places);
     ASSERT_EQ(Position().GetWindowPositionInBuffer(), (c.pages - 1) * places * Hop());
     const QImage live = MainImage();

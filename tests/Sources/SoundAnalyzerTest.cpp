@@ -1,6 +1,7 @@
 #include "SoundAnalyzer.h"
 
 #include "AppHarness.h"
+#include "Signals.h"
 #include "DataWindow.h"
 #include "GWorldWrapper.h"
 #include "MainWindow.h"
@@ -17,21 +18,6 @@
 namespace {
 
 using Step = void (SoundAnalyzer::*)();
-
-// A sweep with noise on it, so that every transform of it differs from its
-// neighbours and a misplaced one shows.
-std::vector<int16_t> SweepWithNoise(int count) {
-    std::vector<int16_t> samples(static_cast<std::size_t>(count));
-    double phase = 0.0;
-    uint32_t noise = 12345;
-    for (int i = 0; i < count; ++i) {
-        const double hz = 200.0 + 14800.0 * double(i % 88200) / 88200.0;
-        phase += 2.0 * std::numbers::pi * hz / 44100.0;
-        noise = noise * 1664525u + 1013904223u;
-        samples[std::size_t(i)] = int16_t(std::lround(60.0 * std::sin(phase)) + int(noise >> 25) - 64);
-    }
-    return samples;
-}
 
 // The number of transforms of span 256, one hop of 128 apart from sample 0,
 // that lie wholly inside the first `recorded` samples.
@@ -51,15 +37,6 @@ protected:
     QImage MainImage() { return ImagePixels(Main().GetGWorld()); }
     QImage MainWindowContent() { return WindowPixels(Main().GetMainWindow()); }
 
-    // Delivers the samples chunk by chunk, one idle pass for each.
-    void RecordInChunks(const std::vector<int16_t>& samples, int chunkSamples) {
-        for (std::size_t first = 0; first < samples.size(); first += std::size_t(chunkSamples)) {
-            const std::size_t last = std::min(samples.size(), first + std::size_t(chunkSamples));
-            harness.Sound().QueueSamples(
-                std::vector<int16_t>(samples.begin() + long(first), samples.begin() + long(last)), chunkSamples);
-            harness.RecordQueuedSound();
-        }
-    }
     // Two seconds recorded and stopped: the window shows them redrawn.
     void RecordAndStop() {
         harness.Command('rec+');
@@ -183,7 +160,7 @@ TEST_F(SoundAnalyzerTest, IncreasePanelSizeWhileRecordingRestartsThePlacementIns
     MakeSelection();
     const Rect selection = Selection().GetSelectionRect();
     harness.Command('rec+');
-    RecordInChunks(SweepWithNoise(882 * 5), 882);
+    harness.RecordInChunks(SweepWithNoise(882 * 5), 882);
     ASSERT_GT(Main().GetTransformWindowIndex(), 0);
     const QImage before = MainImage();
     Analyzer().IncreasePanelSize();
@@ -226,7 +203,7 @@ TEST_P(EverySettingStep, RedrawsTheWindowWhenNotRecording) {
 
 TEST_P(EverySettingStep, LeavesThePictureAloneWhileRecording) {
     harness.Command('rec+');
-    RecordInChunks(SweepWithNoise(882 * 20), 882);
+    harness.RecordInChunks(SweepWithNoise(882 * 20), 882);
     const QImage imageBefore = MainImage(), windowBefore = MainWindowContent();
     (Analyzer().*GetParam().step)();
     EXPECT_EQ(MainImage(), imageBefore);
@@ -255,7 +232,7 @@ TEST_P(LiveChunks, DrawEveryTransformOneHopApartFromSampleZero) {
     harness.Command('rec+');
     for (int first = 0; first < int(sound.size()); first += chunk) {
         const int last = std::min(int(sound.size()), first + chunk);
-        RecordInChunks(std::vector<int16_t>(sound.begin() + first, sound.begin() + last), chunk);
+        harness.RecordInChunks(std::vector<int16_t>(sound.begin() + first, sound.begin() + last), chunk);
         const int drawn = TransformsAtTheDefaults(last);
         ASSERT_EQ(Analyzer().GetNextTransformIndex(), 128 * drawn) << "after " << last << " samples";
         ASSERT_EQ(Main().GetTransformWindowIndex(), drawn) << "after " << last << " samples";
@@ -276,10 +253,10 @@ TEST_F(SoundAnalyzerTest, Transform512By2DrawsOnce1024SamplesAreRecorded) {
     const std::vector<int16_t> sound = SweepWithNoise(1024);
     const QImage before = MainImage();
     harness.Command('rec+');
-    RecordInChunks(std::vector<int16_t>(sound.begin(), sound.end() - 1), 1023);
+    harness.RecordInChunks(std::vector<int16_t>(sound.begin(), sound.end() - 1), 1023);
     EXPECT_EQ(Main().GetTransformWindowIndex(), 0);
     EXPECT_EQ(MainImage(), before);
-    RecordInChunks({sound.back()}, 1);
+    harness.RecordInChunks({sound.back()}, 1);
     EXPECT_EQ(Main().GetTransformWindowIndex(), 1);
     EXPECT_EQ(Analyzer().GetNextTransformIndex(), 512);
     EXPECT_EQ(MainImageColumn(0), ColumnOf(0));
@@ -288,11 +265,11 @@ TEST_F(SoundAnalyzerTest, Transform512By2DrawsOnce1024SamplesAreRecorded) {
 TEST_F(SoundAnalyzerTest, ATransformSizeChangeWhileRecordingGoesOnFromTheKeptIndexWithTheNewHop) {
     const std::vector<int16_t> sound = SweepWithNoise(882 * 11);
     harness.Command('rec+');
-    RecordInChunks(std::vector<int16_t>(sound.begin(), sound.begin() + 882 * 10), 882);
+    harness.RecordInChunks(std::vector<int16_t>(sound.begin(), sound.begin() + 882 * 10), 882);
     ASSERT_EQ(Analyzer().GetNextTransformIndex(), 8576);
     ASSERT_EQ(Main().GetTransformWindowIndex(), 67);
     Analyzer().IncreaseTransformSize();
-    RecordInChunks(std::vector<int16_t>(sound.begin() + 882 * 10, sound.end()), 882);
+    harness.RecordInChunks(std::vector<int16_t>(sound.begin() + 882 * 10, sound.end()), 882);
     EXPECT_EQ(Analyzer().GetNextTransformIndex(), 9344);
     EXPECT_EQ(Main().GetTransformWindowIndex(), 70);
     EXPECT_EQ(MainImageColumn(67), ColumnOf(8576));
@@ -303,11 +280,11 @@ TEST_F(SoundAnalyzerTest, ATransformSizeChangeWhileRecordingGoesOnFromTheKeptInd
 TEST_F(SoundAnalyzerTest, ANewRecordingStartsItsTransformsAtSampleZero) {
     const std::vector<int16_t> sound = SweepWithNoise(882 * 11);
     harness.Command('rec+');
-    RecordInChunks(std::vector<int16_t>(sound.begin(), sound.begin() + 882 * 10), 882);
+    harness.RecordInChunks(std::vector<int16_t>(sound.begin(), sound.begin() + 882 * 10), 882);
     harness.Command('rec-');
     harness.Command('rec+');
     EXPECT_EQ(Analyzer().GetNextTransformIndex(), 0);
-    RecordInChunks(std::vector<int16_t>(sound.begin() + 882 * 10, sound.end()), 882);
+    harness.RecordInChunks(std::vector<int16_t>(sound.begin() + 882 * 10, sound.end()), 882);
     EXPECT_EQ(Analyzer().GetNextTransformIndex(), 640);
     EXPECT_EQ(Main().GetTransformWindowIndex(), 5);
     EXPECT_EQ(MainImageColumn(0), ColumnOf(0));

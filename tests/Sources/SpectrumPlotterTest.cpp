@@ -1,6 +1,7 @@
 #include "SpectrumPlotter.h"
 
 #include "AppHarness.h"
+#include "Signals.h"
 #include "GWorldWrapper.h"
 #include "MainObject.h"
 #include "RamSoundBuffer.h"
@@ -30,21 +31,6 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 
 Rgb Grey(int g) { return {g, g, g}; }
 constexpr Rgb kWhite{255, 255, 255}, kBlue{0, 0, 255}, kRed{255, 0, 0}, kYellow{255, 255, 0}, kBlack{0, 0, 0};
-
-// A sweep with noise on it, so that every transform of it differs from its
-// neighbours and a misplaced one shows.
-std::vector<int16_t> SweepWithNoise(int count) {
-    std::vector<int16_t> samples(static_cast<std::size_t>(count));
-    double phase = 0.0;
-    uint32_t noise = 12345;
-    for (int i = 0; i < count; ++i) {
-        const double hz = 200.0 + 14800.0 * double(i % 88200) / 88200.0;
-        phase += 2.0 * std::numbers::pi * hz / 44100.0;
-        noise = noise * 1664525u + 1013904223u;
-        samples[std::size_t(i)] = int16_t(std::lround(60.0 * std::sin(phase)) + int(noise >> 25) - 64);
-    }
-    return samples;
-}
 
 QImage Region(GWorldWrapper& image, int x, int top, int width, int height) {
     return ImagePixels(&image).copy(x, top, width, height);

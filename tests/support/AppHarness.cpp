@@ -96,6 +96,15 @@ void AppHarness::RecordQueuedSound() {
     clock.Run(0.01);
 }
 
+void AppHarness::RecordInChunks(const std::vector<int16_t>& samples, int chunkSamples) {
+    for (std::size_t first = 0; first < samples.size(); first += std::size_t(chunkSamples)) {
+        const std::size_t last = std::min(samples.size(), first + std::size_t(chunkSamples));
+        sound->QueueSamples(std::vector<int16_t>(samples.begin() + long(first), samples.begin() + long(last)),
+                            chunkSamples);
+        RecordQueuedSound();
+    }
+}
+
 void AppHarness::ScriptSaveAnswer(std::optional<QString> path) {
     SetSaveDialogScript([path] { return path; });
 }

@@ -54,6 +54,8 @@ public:
     void HitControl(WindowRef window, OSType signature, SInt32 id);
     // Runs idle passes until the queued sound is used up.
     void RecordQueuedSound();
+    // Delivers the samples through the sound input, one idle pass per chunk.
+    void RecordInChunks(const std::vector<int16_t>& samples, int chunkSamples);
     int Beeps() const { return BeepCount() - beepsAtStart; }
     void ScriptSaveAnswer(std::optional<QString> path);
 

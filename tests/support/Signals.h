@@ -45,3 +45,18 @@ inline std::vector<int16_t> ToSamples16(const std::vector<float>& x) {
     }
     return samples;
 }
+
+// A sweep with noise on it, as recorded samples: every transform of it differs
+// from its neighbours, so a misplaced one shows.
+inline std::vector<int16_t> SweepWithNoise(int count) {
+    std::vector<int16_t> samples(static_cast<std::size_t>(count));
+    double phase = 0.0;
+    uint32_t noise = 12345;
+    for (int i = 0; i < count; ++i) {
+        const double hz = 200.0 + 14800.0 * double(i % 88200) / 88200.0;
+        phase += 2.0 * std::numbers::pi * hz / 44100.0;
+        noise = noise * 1664525u + 1013904223u;
+        samples[std::size_t(i)] = int16_t(std::lround(60.0 * std::sin(phase)) + int(noise >> 25) - 64);
+    }
+    return samples;
+}
