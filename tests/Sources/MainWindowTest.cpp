@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AppHarness.h"
+#include "SpectrogramFixture.h"
 #include "Signals.h"
 #include "GWorldWrapper.h"
 #include "RamSoundBuffer.h"
@@ -34,19 +35,9 @@ struct Settings {
     int panelSteps = 0;
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public SpectrogramFixture {
 protected:
-    MainWindowTest() {
-        plotter.SetSoundAnalyzer(&Analyzer());
-        plotter.SetRamSoundBuffer(&Buffer());
-    }
-
-    MainWindow& Main() { return *harness.App().GetMainWindow(); }
-    SoundAnalyzer& Analyzer() { return *harness.App().GetSoundAnalyzer(); }
-    RamSoundBuffer& Buffer() { return *harness.App().GetRamSoundBuffer(); }
     WindowBufferPosition& Position() { return *Main().GetWindowBufferPosition(); }
-    QImage MainImage() { return ImagePixels(Main().GetGWorld()); }
-    QImage MainWindowContent() { return WindowPixels(Main().GetMainWindow()); }
 
     void Resize(int width, int height) { SizeWindow(Main().GetMainWindow(), SInt16(width), SInt16(height), true); }
     void Apply(const Settings& s) {
@@ -81,8 +72,6 @@ protected:
         return image.copy(x, panel * panelSize, 1, panelSize);
     }
 
-    AppHarness harness;
-    SpectrumPlotter plotter;
 };
 
 struct GeometryCase {

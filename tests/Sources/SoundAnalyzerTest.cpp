@@ -1,6 +1,7 @@
 #include "SoundAnalyzer.h"
 
 #include "AppHarness.h"
+#include "SpectrogramFixture.h"
 #include "Signals.h"
 #include "DataWindow.h"
 #include "GWorldWrapper.h"
@@ -23,19 +24,9 @@ using Step = void (SoundAnalyzer::*)();
 // that lie wholly inside the first `recorded` samples.
 int TransformsAtTheDefaults(int recorded) { return recorded < 256 ? 0 : (recorded - 256) / 128 + 1; }
 
-class SoundAnalyzerTest : public ::testing::Test {
+class SoundAnalyzerTest : public SpectrogramFixture {
 protected:
-    SoundAnalyzerTest() {
-        plotter.SetSoundAnalyzer(&Analyzer());
-        plotter.SetRamSoundBuffer(&Buffer());
-    }
-
-    SoundAnalyzer& Analyzer() { return *harness.App().GetSoundAnalyzer(); }
-    MainWindow& Main() { return *harness.App().GetMainWindow(); }
-    RamSoundBuffer& Buffer() { return *harness.App().GetRamSoundBuffer(); }
     MainWindowSelection& Selection() { return *Main().GetMainWindowSelection(); }
-    QImage MainImage() { return ImagePixels(Main().GetGWorld()); }
-    QImage MainWindowContent() { return WindowPixels(Main().GetMainWindow()); }
 
     // Two seconds recorded and stopped: the window shows them redrawn.
     void RecordAndStop() {
@@ -63,8 +54,6 @@ protected:
         return MainImage().copy(place % width, panelSize * (place / width), 1, panelSize);
     }
 
-    AppHarness harness;
-    SpectrumPlotter plotter;
 };
 
 struct GainCase {

@@ -1,6 +1,7 @@
 #include "SpectrumPlotter.h"
 
 #include "AppHarness.h"
+#include "SpectrogramFixture.h"
 #include "Signals.h"
 #include "GWorldWrapper.h"
 #include "MainObject.h"
@@ -55,14 +56,8 @@ void Paint(GWorldWrapper& image, long colour) {
 
 // The plotter with the application's analyzer and buffer, under the default
 // settings: transform size 128, bandwidth 2, panel size 128, grey.
-class SpectrumPlotterTest : public ::testing::Test {
+class SpectrumPlotterTest : public SpectrogramFixture {
 protected:
-    SpectrumPlotterTest() {
-        plotter.SetSoundAnalyzer(&Analyzer());
-        plotter.SetRamSoundBuffer(&Buffer());
-    }
-    SoundAnalyzer& Analyzer() { return *harness.App().GetSoundAnalyzer(); }
-    RamSoundBuffer& Buffer() { return *harness.App().GetRamSoundBuffer(); }
     void Record(const std::vector<int16_t>& samples) {
         Buffer().StoreBytes(reinterpret_cast<const char*>(samples.data()), int(samples.size() * 2));
     }
@@ -77,8 +72,6 @@ protected:
         return ImagePixels(&column);
     }
 
-    AppHarness harness;
-    SpectrumPlotter plotter;
 };
 
 TEST(SpectrumPlotterColour, PlotColorPixelWritesOnlyRedGreenAndBlue) {
