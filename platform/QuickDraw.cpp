@@ -288,7 +288,7 @@ QImage PortToImage(const GrafPort& port, const Rect& area) {
     for (int y = clipped.top; y < clipped.bottom; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y - clipped.top));
         const UInt8* p = port.PixelAt(clipped.left, y);
-        for (int x = 0; x < width; ++x, p += 4) line[x] = 0xFF000000u | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3];
+        for (int x = 0; x < width; ++x, p += 4) line[x] = PortPixelToRgb(p);
     }
     return image;
 }

@@ -129,5 +129,10 @@ Ptr GetPixBaseAddr(PixMapHandle pixMap);
 long GetPixRowBytes(PixMapHandle pixMap);  // plain byte count, no flag bits
 CTabHandle GetCTable(short id);  // colour tables are not used: always null
 
+// One port pixel (alpha, red, green, blue bytes) as an opaque Qt colour.
+inline QRgb PortPixelToRgb(const UInt8* pixel) {
+    return 0xFF000000u | (UInt32(pixel[1]) << 16) | (UInt32(pixel[2]) << 8) | pixel[3];
+}
+
 // Copies the port's pixels into a QImage (for presenting and for tests).
 QImage PortToImage(const GrafPort& port, const Rect& area);

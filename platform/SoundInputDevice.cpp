@@ -95,7 +95,7 @@ public:
     }
 
     double SecondsUntilChunk(int chunkBytes) const override {
-        if (!io) return 0.0;
+        if (!io) return double(chunkBytes) / format.bytesForDuration(1000000);  // stopped: nothing can come sooner
         const qint64 have = qint64(pending.size() - pendingStart) + source->bytesAvailable();
         return double(std::max<qint64>(chunkBytes - have, 0)) / format.bytesForDuration(1000000);
     }

@@ -31,7 +31,8 @@ public:
     // valid until the next call.
     virtual bool NextChunk(int maxBytes, const char** data, int* length, short* writeType) = 0;
     // Seconds until a whole chunk of chunkBytes can have arrived, judged from
-    // what has arrived so far; 0 when one may be waiting already.
+    // what has arrived so far; 0 when one may be waiting already. A device
+    // that is not started answers one chunk's duration.
     virtual double SecondsUntilChunk(int chunkBytes) const = 0;
     // Whether the device broke down while started (for example, it vanished).
     virtual bool HasFailed() const = 0;

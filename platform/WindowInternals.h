@@ -43,6 +43,8 @@ struct OpaqueWindowPtr {
 void NotePortChanged(WindowRef window, const Rect& r);
 // Presents the windows whose next picture is due.
 void PresentDueWindows();
+// Drops a window that goes away from the presentations to come.
+void ForgetPresentation(WindowRef window);
 
 // Sends a window event with the window as its direct object.
 OSStatus SendWindowEvent(WindowRef window, EventKind kind, const std::vector<EventParamName>& names = {},

@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QTimer>
 #include <QXmlStreamReader>
-#include <chrono>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -26,7 +24,6 @@ namespace {
 
 QString gInterfaceRoot = ":";
 std::vector<WindowRef> gWindows;
-std::vector<WindowRef> gAwaitingPresentation;  // windows with changes not yet shown
 Point gMouseGlobal;
 std::deque<std::pair<Point, MouseTrackingResult>> gQueuedTracking;
 QEventLoop* gTrackingLoop = nullptr;
@@ -269,8 +266,7 @@ WindowRef FrontWindow() {
 void DisposeWindow(WindowRef window) {
     if (!window) return;
     gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), window), gWindows.end());
-    gAwaitingPresentation.erase(std::remove(gAwaitingPresentation.begin(), gAwaitingPresentation.end(), window),
-                                gAwaitingPresentation.end());
+    ForgetPresentation(window);
     GrafPtr current;
     GetPort(&current);
     if (current == &window->port) SetPort(nullptr);
@@ -353,105 +349,6 @@ OSStatus QuitAppModalLoopForWindow(WindowRef window) {
     if (!window || !window->modalLoop) return paramErr;
     window->modalLoop->quit();
     return noErr;
-}
-
-namespace {
-
-// Copies the port's changes into the presented picture and asks Qt to repaint
-// only the pixels that really differ: the readouts redraw much the same
-// picture many times a second, and repainting it all would cost more than
-// drawing it. Rows are compared in the port's own bytes, so only changed
-// pixels are converted.
-void PresentChanges(WindowRef window) {
-    window->presentQueued = false;
-    const GrafPort& port = window->port;
-    QRect dirty = window->pending & QRect(0, 0, port.width, port.height);
-    window->pending = QRect();
-    const std::size_t portBytes = std::size_t(port.rowBytes) * std::size_t(port.height);
-    if (window->presented.size() != QSize(port.width, port.height) || window->shadow.size() != portBytes) {
-        window->presented = QImage(port.width, port.height, QImage::Format_RGB32);
-        window->presented.fill(Qt::white);
-        window->shadow.assign(portBytes, 0xFF);
-        window->view->update();
-    }
-    QRect changed;
-    for (int y = dirty.top(); y <= dirty.bottom() && !dirty.isEmpty(); ++y) {
-        const std::size_t offset = std::size_t(y) * std::size_t(port.rowBytes);
-        const auto* now = reinterpret_cast<const UInt32*>(port.pixels.get() + offset);
-        auto* before = reinterpret_cast<UInt32*>(window->shadow.data() + offset);
-        int first = dirty.left(), last = dirty.right();
-        while (first <= last && now[first] == before[first]) ++first;
-        if (first > last) continue;
-        while (now[last] == before[last]) --last;
-        std::memcpy(before + first, now + first, std::size_t(last - first + 1) * 4);
-        auto* line = reinterpret_cast<QRgb*>(window->presented.scanLine(y));
-        for (int x = first; x <= last; ++x) {
-            const auto* p = reinterpret_cast<const UInt8*>(now + x);
-            line[x] = 0xFF000000u | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3];
-        }
-        changed |= QRect(first, y, last - first + 1, 1);
-    }
-    if (!changed.isEmpty()) window->view->update(changed);
-}
-
-}  // namespace
-
-namespace {
-
-// A window shows at most this many new pictures a second. Drawing goes on
-// into its port in between; every picture shows all of it.
-constexpr double kPresentationsPerSecond = 25.0;
-// When no event-loop timer comes along to present, a timer of its own does,
-// this much after the presentation was due.
-constexpr int kLatePresentationMilliseconds = 25;
-
-double SteadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-QTimer& LatePresentationTimer() {
-    static QTimer* timer = [] {
-        auto* t = new QTimer(qApp);
-        t->setSingleShot(true);
-        QObject::connect(t, &QTimer::timeout, [] { PresentDueWindows(); });
-        return t;
-    }();
-    return *timer;
-}
-
-}  // namespace
-
-void NotePortChanged(WindowRef window, const Rect& r) {
-    window->pending |= QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    if (window->presentQueued) return;
-    window->presentQueued = true;
-    gAwaitingPresentation.push_back(window);
-    if (!LatePresentationTimer().isActive()) {
-        const double due = window->lastPresented + 1.0 / kPresentationsPerSecond - SteadySeconds();
-        LatePresentationTimer().start(std::max(0, int(due * 1000.0)) + kLatePresentationMilliseconds);
-    }
-}
-
-// Presents the windows whose next picture is due. Runs after the event-loop
-// timers (the idle cycle while recording), so presenting adds no wake-up of
-// its own then.
-void PresentDueWindows() {
-    const double now = SteadySeconds();
-    std::vector<WindowRef> waiting;
-    for (WindowRef window : gAwaitingPresentation) {
-        if (now - window->lastPresented >= 1.0 / kPresentationsPerSecond) {
-            window->lastPresented = now;
-            PresentChanges(window);
-        } else {
-            waiting.push_back(window);
-        }
-    }
-    gAwaitingPresentation.swap(waiting);
-    if (gAwaitingPresentation.empty()) {
-        LatePresentationTimer().stop();
-    } else if (!LatePresentationTimer().isActive()) {
-        LatePresentationTimer().start(int(1000.0 / kPresentationsPerSecond) + kLatePresentationMilliseconds);
-    }
 }
 
 OSStatus SendWindowEvent(WindowRef window, EventKind kind, const std::vector<EventParamName>& names,
