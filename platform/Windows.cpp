@@ -37,6 +37,9 @@ Point ToPoint(const QPoint& p) { return Point{SInt16(p.y()), SInt16(p.x())}; }
 class PortView : public QWidget {
 public:
     explicit PortView(QWidget* parent) : QWidget(parent) {
+        // The presented picture covers the whole content, so Qt need not
+        // clear it first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(true);
         setFocusPolicy(Qt::ClickFocus);
     }
@@ -46,7 +49,7 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         const QRect r = event->rect();
         QPainter painter(this);
-        painter.fillRect(r, Qt::white);
+        if (!window || !window->presented.rect().contains(r)) painter.fillRect(r, Qt::white);
         if (window) painter.drawImage(r.topLeft(), window->presented, r);
     }
 
