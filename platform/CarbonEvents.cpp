@@ -100,7 +100,7 @@ OSStatus SetEventParameter(EventRef event, EventParamName name, EventParamType t
 OSStatus GetEventParameter(EventRef event, EventParamName name, EventParamType, EventParamType* actualType,
                            UInt32 bufferSize, UInt32* actualSize, void* data) {
     const auto found = event->params.find(name);
-    if (found == event->params.end()) return -9870;  // eventParameterNotFoundErr
+    if (found == event->params.end()) return eventParameterNotFoundErr;
     const auto& [type, bytes] = found->second;
     const UInt32 size = std::min<UInt32>(bufferSize, UInt32(bytes.size()));
     if (data && size > 0) std::memcpy(data, bytes.data(), size);

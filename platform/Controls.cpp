@@ -67,7 +67,6 @@ void Draw1Control(ControlRef control) {
 }
 
 EventTargetRef GetControlEventTarget(ControlRef control) { return control ? &control->target : nullptr; }
-WindowRef GetControlOwner(ControlRef control) { return control ? control->window : nullptr; }
 
 void SendControlHit(ControlRef control) {
     EventRef event;

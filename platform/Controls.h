@@ -30,6 +30,5 @@ OSStatus GetControlData(ControlRef control, ControlPartCode part, OSType tag, lo
                         long* actualSize);
 void Draw1Control(ControlRef control);
 EventTargetRef GetControlEventTarget(ControlRef control);
-WindowRef GetControlOwner(ControlRef control);
 // Sends the control-hit event a click on the control sends.
 void SendControlHit(ControlRef control);

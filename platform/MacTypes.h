@@ -24,7 +24,7 @@ constexpr OSStatus memFullErr = -108;
 constexpr OSStatus paramErr = -50;
 constexpr OSStatus fnfErr = -43;
 constexpr OSStatus errUnknownControl = -30584;
-constexpr OSStatus eventLoopTimedOutErr = -9875;
+constexpr OSStatus eventParameterNotFoundErr = -9870;
 
 // Rectangle in pixels; rows top..bottom-1 and columns left..right-1 are inside.
 struct Rect {
