@@ -58,20 +58,9 @@ protected:
     void PlaceLive(int first, int count) {
         for (int k = first; k < first + count; ++k) Main().RedrawOneTransform(k * Hop(), true);
     }
-    // The column the transform starting at sample s gets under the current settings.
-    QImage ColumnOf(int s) {
-        const int panelSize = Analyzer().GetPanelSize();
-        GWorldWrapper column(32, MakeRect(0, 0, panelSize, 1), -1);
-        column.StartUsingGWorld();
-        plotter.RedrawOneTransform(Buffer().GetStart() + s, Analyzer().GetTransformSize(), Analyzer().GetBandwidth(),
-                                   0, 0, panelSize);
-        column.FinishUsingGWorld();
-        return ImagePixels(&column);
-    }
     static QImage ColumnAt(const QImage& image, int x, int panel, int panelSize) {
         return image.copy(x, panel * panelSize, 1, panelSize);
     }
-
 };
 
 struct GeometryCase {

@@ -39,21 +39,10 @@ protected:
         harness.Drag(Main().GetMainWindow(), Point{10, 10}, {Point{40, 60}});
         ASSERT_TRUE(Selection().HasSelection());
     }
-    // The column the transform starting at sample s gets under the current settings.
-    QImage ColumnOf(int s) {
-        const int panelSize = Analyzer().GetPanelSize();
-        GWorldWrapper column(32, MakeRect(0, 0, panelSize, 1), -1);
-        column.StartUsingGWorld();
-        plotter.RedrawOneTransform(Buffer().GetStart() + s, Analyzer().GetTransformSize(), Analyzer().GetBandwidth(),
-                                   0, 0, panelSize);
-        column.FinishUsingGWorld();
-        return ImagePixels(&column);
-    }
     QImage MainImageColumn(int place) {
         const int width = Main().GetGWorld()->GetDim().right, panelSize = Analyzer().GetPanelSize();
         return MainImage().copy(place % width, panelSize * (place / width), 1, panelSize);
     }
-
 };
 
 struct GainCase {

@@ -61,17 +61,6 @@ protected:
     void Record(const std::vector<int16_t>& samples) {
         Buffer().StoreBytes(reinterpret_cast<const char*>(samples.data()), int(samples.size() * 2));
     }
-    // The column a transform starting at sample s gets, drawn on its own.
-    QImage ColumnOf(int s) {
-        const int panelSize = Analyzer().GetPanelSize();
-        GWorldWrapper column(32, MakeRect(0, 0, panelSize, 1), -1);
-        column.StartUsingGWorld();
-        plotter.RedrawOneTransform(Buffer().GetStart() + s, Analyzer().GetTransformSize(), Analyzer().GetBandwidth(),
-                                   0, 0, panelSize);
-        column.FinishUsingGWorld();
-        return ImagePixels(&column);
-    }
-
 };
 
 TEST(SpectrumPlotterColour, PlotColorPixelWritesOnlyRedGreenAndBlue) {

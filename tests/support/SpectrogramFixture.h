@@ -23,6 +23,17 @@ protected:
     RamSoundBuffer& Buffer() { return *harness.App().GetRamSoundBuffer(); }
     QImage MainImage() { return ImagePixels(Main().GetGWorld()); }
     QImage MainWindowContent() { return WindowPixels(Main().GetMainWindow()); }
+    // The column the transform starting at sample s gets under the current
+    // settings, drawn on its own.
+    QImage ColumnOf(int s) {
+        const int panelSize = Analyzer().GetPanelSize();
+        GWorldWrapper column(32, MakeRect(0, 0, panelSize, 1), -1);
+        column.StartUsingGWorld();
+        plotter.RedrawOneTransform(Buffer().GetStart() + s, Analyzer().GetTransformSize(), Analyzer().GetBandwidth(),
+                                   0, 0, panelSize);
+        column.FinishUsingGWorld();
+        return ImagePixels(&column);
+    }
 
     AppHarness harness;
     SpectrumPlotter plotter;
