@@ -26,9 +26,7 @@ QString gInterfaceRoot = ":";
 std::vector<WindowRef> gWindows;
 Point gMouseGlobal;
 std::deque<std::pair<Point, MouseTrackingResult>> gQueuedTracking;
-QEventLoop* gTrackingLoop = nullptr;
 std::function<void(WindowRef)> gModalScript;
-std::pair<Point, MouseTrackingResult> gTrackedEvent;
 
 Point ToPoint(const QPoint& p) { return Point{SInt16(p.y()), SInt16(p.x())}; }
 
@@ -77,26 +75,58 @@ protected:
                         {{typeQDPoint, whereBytes}, {typeUInt32, modifierBytes}});
     }
 
-    void mouseMoveEvent(QMouseEvent* event) override { Track(event, kMouseTrackingMouseDragged); }
-    void mouseReleaseEvent(QMouseEvent* event) override { Track(event, kMouseTrackingMouseUp); }
-
-private:
-    void Track(QMouseEvent* event, MouseTrackingResult pressedResult) {
+    void mouseMoveEvent(QMouseEvent* event) override {
         const Point where = ToPoint(event->globalPosition().toPoint());
         NoteMouse(where);
-        const bool pressed = event->buttons() & Qt::LeftButton || pressedResult == kMouseTrackingMouseUp;
-        if (gTrackingLoop && pressed) {
-            gTrackedEvent = {where, pressedResult};
-            gTrackingLoop->quit();
-        }
-        if (pressedResult != kMouseTrackingMouseUp) {
-            EventRef moved;
-            CreateEvent(nullptr, kEventClassMouse, kEventMouseMoved, 0, 0, &moved);
-            SetEventParameter(moved, kEventParamMouseLocation, typeQDPoint, sizeof where, &where);
-            SendEventToEventTarget(moved, GetApplicationEventTarget());
-            ReleaseEvent(moved);
-        }
+        EventRef moved;
+        CreateEvent(nullptr, kEventClassMouse, kEventMouseMoved, 0, 0, &moved);
+        SetEventParameter(moved, kEventParamMouseLocation, typeQDPoint, sizeof where, &where);
+        SendEventToEventTarget(moved, GetApplicationEventTarget());
+        ReleaseEvent(moved);
     }
+    void mouseReleaseEvent(QMouseEvent* event) override { NoteMouse(ToPoint(event->globalPosition().toPoint())); }
+};
+
+// One wait of TrackMouseLocation: it ends at the next mouse event anywhere in
+// the application, and queues every mouse event that arrives before the loop
+// returns, each once (at its window), so none is lost. Whatever else ends the
+// wait counts as the release (the quit request, which ends every event loop),
+// and so does any event that shows the left button up: a release that never
+// arrives must not keep a drag alive.
+class MouseTrackingWait : public QObject {
+public:
+    std::pair<Point, MouseTrackingResult> Wait() {
+        qApp->installEventFilter(this);
+        loop.exec();
+        qApp->removeEventFilter(this);
+        if (gQueuedTracking.empty()) return {gMouseGlobal, kMouseTrackingMouseUp};
+        const auto next = gQueuedTracking.front();
+        gQueuedTracking.pop_front();
+        return next;
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        const auto type = event->type();
+        if ((type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) && receiver->isWindowType()) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool held = mouse->buttons() & Qt::LeftButton;
+            Queue(ToPoint(mouse->globalPosition().toPoint()), held ? kMouseTrackingMouseDragged : kMouseTrackingMouseUp);
+        }
+        return false;
+    }
+
+private:
+    // Nothing after the release belongs to this drag.
+    void Queue(Point where, MouseTrackingResult what) {
+        if (released) return;
+        released = what == kMouseTrackingMouseUp;
+        gQueuedTracking.emplace_back(where, what);
+        loop.quit();
+    }
+
+    QEventLoop loop;
+    bool released = false;
 };
 
 // Builds the content widget of a window as a PortView, so the .ui's top-level
@@ -383,14 +413,10 @@ OSStatus TrackMouseLocation(GrafPtr port, Point* point, MouseTrackingResult* res
     if (!gQueuedTracking.empty()) {
         next = gQueuedTracking.front();
         gQueuedTracking.pop_front();
-    } else if (!(QApplication::mouseButtons() & Qt::LeftButton)) {
+    } else if (ApplicationQuitRequested() || !(QApplication::mouseButtons() & Qt::LeftButton)) {
         next = {gMouseGlobal, kMouseTrackingMouseUp};  // the button went up before tracking began
     } else {
-        QEventLoop loop;
-        gTrackingLoop = &loop;
-        loop.exec();
-        gTrackingLoop = nullptr;
-        next = gTrackedEvent;
+        next = MouseTrackingWait().Wait();
     }
     NoteMouse(next.first);
     GrafPtr saved;

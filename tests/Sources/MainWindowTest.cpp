@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -275,6 +277,7 @@ struct PageCase {
     int width, height;
     Settings settings;
     int pages;
+    bool waveform = false;
 };
 
 class LivePages : public MainWindowTest, public ::testing::WithParamInterface<PageCase> {};
@@ -287,8 +290,14 @@ TEST_P(LivePages, EqualARedrawFromTheSamePosition) {
     Resize(c.width, c.height);
     const int places = c.width * (c.height / Analyzer().GetPanelSize());
     const int span = 2 * Hop();
+    if (c.waveform) harness.Command('swdp');
     harness.Command('rec+');
-    harness.RecordInChunks(SweepWithNoise((c.pages * places - 1) * Hop() + span), 882);
+    std::vector<int16_t> take = SweepWithNoise((c.pages * places - 1) * Hop() + span);
+    // Louder for the waveform, so neighbouring bars differ in length.
+    if (c.waveform) {
+        for (int16_t& sample : take) sample = int16_t(sample * 200);
+    }
+    harness.RecordInChunks(take, 882);
     ASSERT_EQ(Main().GetTransformWindowIndex(), places);
     ASSERT_EQ(Position().GetWindowPositionInBuffer(), (c.pages - 1) * places * Hop());
     const QImage live = MainImage();
@@ -303,7 +312,162 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"Defaults_SecondPage_300x256", 300, 256, {}, 2},
                       PageCase{"Transform128Panel64_400x128", 400, 128, {0, 0, -1}, 1},
                       PageCase{"Transform512Bandwidth1Panel64_200x192", 200, 192, {2, -1, -1}, 1},
-                      PageCase{"Transform16Bandwidth4Panel32_300x96", 300, 96, {-3, 1, -2}, 1}),
+                      PageCase{"Transform16Bandwidth4Panel32_300x96", 300, 96, {-3, 1, -2}, 1},
+                      PageCase{"Waveform_Defaults_SecondPage_300x256", 300, 256, {}, 2, true},
+                      PageCase{"Waveform_Transform512Bandwidth1Panel64_200x192", 200, 192, {2, -1, -1}, 1, true}),
     [](const auto& info) { return info.param.name; });
+
+struct ScalesCase {
+    const char* name;
+    Settings settings;
+    int freqHeight;
+    std::vector<int> labelRows;  // baselines, from 0 kHz upward
+    std::vector<bool> twoDigits;
+    int timeLength;
+    std::vector<int> timeTicks;
+    int textLeft;
+};
+
+bool Dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
+
+// The leftmost column with a dark pixel in rows top..bottom - 1, or -1.
+int LeftmostDark(const QImage& image, int top, int bottom, int right) {
+    for (int x = 0; x < right; ++x) {
+        for (int y = std::max(top, 0); y < bottom; ++y) {
+            if (Dark(image, x, y)) return x;
+        }
+    }
+    return -1;
+}
+
+class ScaleWindows : public MainWindowTest {
+protected:
+    WindowRef Freq() { return Main().GetFreqScaleWindow(); }
+    WindowRef Time() { return Main().GetTimeScaleWindow(); }
+    // The content's top-left relative to the main window's content.
+    QPoint PlaceOf(WindowRef window) {
+        return GetWindowContentWidget(window)->mapToGlobal(QPoint(0, 0)) -
+               GetWindowContentWidget(Main().GetMainWindow())->mapToGlobal(QPoint(0, 0));
+    }
+};
+
+class Scales : public ScaleWindows, public ::testing::WithParamInterface<ScalesCase> {};
+
+TEST_P(Scales, LabelOnePanelAndTheWidthOf500Milliseconds) {
+    const ScalesCase& c = GetParam();
+    Apply(c.settings);
+    harness.Key('s');
+    ASSERT_TRUE(IsWindowVisible(Freq()));
+    ASSERT_TRUE(IsWindowVisible(Time()));
+
+    const QImage freq = WindowPixels(Freq());
+    ASSERT_EQ(freq.size(), QSize(26, c.freqHeight));
+    EXPECT_EQ(PlaceOf(Freq()), QPoint(16, -5));
+    const int panelSize = c.freqHeight - 10;
+    for (int y = c.labelRows.back(); y <= panelSize + 4; ++y) EXPECT_TRUE(Dark(freq, 23, y)) << "axis at " << y;
+    EXPECT_FALSE(Dark(freq, 23, c.labelRows.back() - 1));
+    for (std::size_t i = 0; i < c.labelRows.size(); ++i) {
+        const int y = c.labelRows[i];
+        for (int x = 15; x <= 23; ++x) EXPECT_TRUE(Dark(freq, x, y)) << "tick " << i << " at x " << x;
+        EXPECT_FALSE(Dark(freq, 14, y)) << "tick " << i << " starts at 15";
+        const int left = LeftmostDark(freq, y - 6, y + 1, 15);
+        if (c.twoDigits[i]) {
+            EXPECT_GE(left, 1) << "label " << i;
+            EXPECT_LT(left, 5) << "label " << i;
+        } else {
+            EXPECT_GE(left, 5) << "label " << i;
+        }
+    }
+
+    const QImage time = WindowPixels(Time());
+    ASSERT_EQ(time.size(), QSize(c.timeLength + 20, 25));
+    EXPECT_EQ(PlaceOf(Time()), QPoint(65, 10));
+    for (int x = 10; x <= c.timeLength + 10; ++x) EXPECT_TRUE(Dark(time, x, 2)) << "line at " << x;
+    EXPECT_FALSE(Dark(time, 9, 2));
+    for (int x : c.timeTicks) {
+        for (int y = 2; y <= 8; ++y) EXPECT_TRUE(Dark(time, x, y)) << "tick at " << x << ", " << y;
+    }
+    EXPECT_GE(LeftmostDark(time, 12, 21, time.width()), c.textLeft) << "500 ms starts at its place";
+    EXPECT_LE(LeftmostDark(time, 12, 21, time.width()), c.textLeft + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, Scales,
+    ::testing::Values(ScalesCase{"Panel128_Bandwidth2_Transform128", {}, 138, {132, 109, 86, 63, 40, 16},
+                                 {false, false, false, false, false, true}, 172, {10, 44, 78, 113, 147, 182}, 78},
+                      ScalesCase{"Panel32_Bandwidth4_Transform1024", {3, 1, -2}, 42, {36, 31, 25, 19, 13, 7},
+                                 {false, false, false, false, false, false}, 10, {10, 12, 14, 16, 18, 20}, 14},
+                      ScalesCase{"Panel512_Bandwidth1_Transform16", {-3, -1, 2}, 522, {516, 424, 331, 238, 145, 52},
+                                 {false, false, false, true, true, true}, 2756, {10, 561, 1112, 1663, 2214, 2766},
+                                 1112}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ScaleWindows, AScaleWindowResizedOrMovedReturnsToItsPlace) {
+    harness.Key('s');
+    const QImage freq = WindowPixels(Freq()), time = WindowPixels(Time());
+    SizeWindow(Freq(), 60, 60, true);
+    SizeWindow(Time(), 30, 90, true);
+    EXPECT_EQ(WindowPixels(Freq()), freq);
+    EXPECT_EQ(WindowPixels(Time()), time);
+    MoveWindow(Time(), 700, 500, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PlaceOf(Time()), QPoint(65, 10));
+}
+
+TEST_F(ScaleWindows, SwitchedOffTheyStayHiddenThroughEveryRedraw) {
+    harness.Key('s');
+    harness.Key('s');
+    EXPECT_FALSE(IsWindowVisible(Freq()));
+    harness.Command('tra+');
+    harness.Command('pan+');
+    EXPECT_FALSE(IsWindowVisible(Freq()));
+    EXPECT_FALSE(IsWindowVisible(Time()));
+}
+
+struct ContentClickCase {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    bool movesTheWindow;
+};
+
+class ContentClick : public MainWindowTest, public ::testing::WithParamInterface<ContentClickCase> {};
+
+// Any modifier makes a click an option click; a plain one starts a selection
+// (here one that ends at once, as the button is already up).
+TEST_P(ContentClick, WithAModifierMovesTheWindowAndWithoutStartsASelection) {
+    Resize(800, 600);
+    Store(SweepWithNoise(2000000));
+    harness.Click(Main().GetMainWindow(), Point{200, 400}, GetParam().modifiers);
+    EXPECT_EQ(Position().GetWindowPositionInBuffer(), GetParam().movesTheWindow ? 153600 : 0);
+    EXPECT_EQ(MainWindowContent(), MainImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, ContentClick,
+                         ::testing::Values(ContentClickCase{"Plain", Qt::NoModifier, false},
+                                           ContentClickCase{"Alt", Qt::AltModifier, true},
+                                           ContentClickCase{"Shift", Qt::ShiftModifier, true},
+                                           ContentClickCase{"Control", Qt::ControlModifier, true}),
+                         [](const auto& info) { return info.param.name; });
+
+// Columns placed before the switch keep the spectrogram; the ones after are
+// waveform bars, and the switch itself redraws nothing while recording.
+TEST_F(MainWindowTest, SwitchingToTheWaveformWhileRecordingChangesOnlyLaterColumns) {
+    Resize(400, 256);
+    harness.Command('rec+');
+    std::vector<int16_t> take = SweepWithNoise(882 * 20);
+    for (int16_t& sample : take) sample = int16_t(sample * 200);
+    harness.RecordInChunks(std::vector<int16_t>(take.begin(), take.begin() + 882 * 10), 882);
+    const int switchedAt = Main().GetTransformWindowIndex();
+    const QImage before = MainWindowContent();
+    harness.Command('swdp');
+    EXPECT_EQ(MainWindowContent(), before);
+    harness.RecordInChunks(std::vector<int16_t>(take.begin() + 882 * 10, take.end()), 882);
+    const QImage after = MainWindowContent();
+    EXPECT_EQ(after.copy(0, 0, switchedAt, 128), before.copy(0, 0, switchedAt, 128));
+    harness.Command('rec-');  // redraws the whole window from the start, all waveform now
+    const QImage waveform = MainWindowContent();
+    EXPECT_NE(after.copy(0, 0, switchedAt, 128), waveform.copy(0, 0, switchedAt, 128));
+    EXPECT_EQ(after.copy(switchedAt, 0, 20, 128), waveform.copy(switchedAt, 0, 20, 128));
+}
 
 }  // namespace
