@@ -326,11 +326,17 @@ OSStatus MainWindow::MainWindowEventHandler(EventHandlerCallRef, EventRef event,
     auto* self = static_cast<MainWindow*>(userData);
     WindowRef window = EventWindow(event);
     switch (GetEventKind(event)) {
-        case kEventWindowBoundsChanged:
+        case kEventWindowBoundsChanged: {
+            // A move alone changes nothing that is drawn.
+            UInt32 attributes = kWindowBoundsChangeSizeChanged;
+            GetEventParameter(event, kEventParamAttributes, typeUInt32, nullptr, sizeof attributes, nullptr,
+                              &attributes);
+            if (!(attributes & kWindowBoundsChangeSizeChanged)) break;
             self->ResizeGWorlds();
             self->RedrawWholeWindow();
             self->dataWindow->WriteResolution();
             break;
+        }
         case kEventWindowClickContentRgn: {
             UInt32 modifiers = 0;
             Point where{};

@@ -43,12 +43,17 @@ constexpr EventParamName kEventParamDirectObject = '----';
 constexpr EventParamName kEventParamKeyMacCharCodes = 'kchr';
 constexpr EventParamName kEventParamKeyModifiers = 'kmod';
 constexpr EventParamName kEventParamMouseLocation = 'mloc';
+constexpr EventParamName kEventParamAttributes = 'attr';
 constexpr EventParamType typeHICommand = 'hcmd';
 constexpr EventParamType typeWindowRef = 'wind';
 constexpr EventParamType typeControlRef = 'ctrl';
 constexpr EventParamType typeChar = 'TEXT';
 constexpr EventParamType typeUInt32 = 'magn';
 constexpr EventParamType typeQDPoint = 'QDpt';
+
+// What changed, in the 'attr' parameter of a bounds-changed event.
+constexpr UInt32 kWindowBoundsChangeSizeChanged = 1 << 2;
+constexpr UInt32 kWindowBoundsChangeOriginChanged = 1 << 3;
 
 // Modifier bits of 'kmod'.
 constexpr UInt32 cmdKey = 0x0100;

@@ -32,6 +32,7 @@ struct OpaqueWindowPtr {
     std::vector<std::unique_ptr<OpaqueControlRef>> controls;
     QEventLoop* modalLoop = nullptr;
     bool hostsMenuBar = false;
+    QPoint placedAt{-1, -1};       // where MoveWindow last put the content (global pixels)
     QImage presented;              // the pixels the window shows
     std::vector<UInt8> shadow;     // the port's bytes as last presented
     QRect pending;                 // where the port changed since the last presentation

@@ -55,7 +55,17 @@ protected:
         if (!window || (width() == window->port.width && height() == window->port.height)) return;
         window->port.Resize(width(), height());
         NotePortChanged(window, window->port.Bounds());
-        SendWindowEvent(window, kEventWindowBoundsChanged);
+        SendBoundsChanged(kWindowBoundsChangeSizeChanged);
+    }
+
+    // Watches the frame: a move that the application did not ask for (the
+    // user dragged the window) changes the window's bounds.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Move && window && watched == window->frame &&
+            mapToGlobal(QPoint(0, 0)) != window->placedAt) {
+            SendBoundsChanged(kWindowBoundsChangeOriginChanged);
+        }
+        return false;
     }
 
     void showEvent(QShowEvent*) override {
@@ -85,6 +95,13 @@ protected:
         ReleaseEvent(moved);
     }
     void mouseReleaseEvent(QMouseEvent* event) override { NoteMouse(ToPoint(event->globalPosition().toPoint())); }
+
+private:
+    void SendBoundsChanged(UInt32 attributes) {
+        std::vector<UInt8> bytes(sizeof attributes);
+        std::memcpy(bytes.data(), &attributes, sizeof attributes);
+        SendWindowEvent(window, kEventWindowBoundsChanged, {kEventParamAttributes}, {{typeUInt32, bytes}});
+    }
 };
 
 // One wait of TrackMouseLocation: it ends at the next mouse event anywhere in
@@ -247,6 +264,7 @@ OSStatus CreateWindowFromNib(IBNibRef nib, const char* name, WindowRef* outWindo
     window->frame = new QWidget(nullptr, Qt::Window);
     window->frame->setWindowTitle(view->windowTitle());
     window->frame->setProperty("toolboxWindow", QVariant::fromValue<void*>(window));
+    window->frame->installEventFilter(view);
     window->layout = new QVBoxLayout(window->frame);
     window->layout->setContentsMargins(0, 0, 0, 0);
     window->layout->setSpacing(0);
@@ -308,6 +326,7 @@ void DisposeWindow(WindowRef window) {
 
 void MoveWindow(WindowRef window, short h, short v, bool front) {
     if (!window) return;
+    window->placedAt = QPoint(h, v);
     window->frame->move(window->frame->pos() + QPoint(h, v) - window->view->mapToGlobal(QPoint(0, 0)));
     if (front) SelectWindow(window);
 }
