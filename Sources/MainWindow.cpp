@@ -306,7 +306,8 @@ void MainWindow::ProcessOptionClick(Point where) {
     if (n == 0 || windowBounds.right == 0) return;
     const int64_t panelIndex = where.v / soundAnalyzer->GetPanelSize();
     const int64_t perPanel = CalculateWindowRangeInBufferShorts() / n;
-    // In 64 bits: repeated clicks near the lower right pass 2^31 within a few dozen.
+    // In 64 bits: one click low in a window thousands of pixels each way moves
+    // more than 2^31 samples. The new position is held to the recording.
     const int64_t offset = perPanel * panelIndex + where.h * perPanel / windowBounds.right;
     windowBufferPosition->SetWindowStartToBufferPos(windowBufferPosition->GetWindowPositionInBuffer() + offset);
     mainWindowSelection->SetNoSelection();

@@ -43,7 +43,7 @@ public:
     // Samples the whole window spans: a 64-bit count, since a window of up to
     // 32767 pixels each way at the longest transforms spans more than 2^31.
     int64_t CalculateWindowRangeInBufferShorts();
-    SInt32 CalculatePanelRangeInBufferShorts();   // samples one panel spans
+    SInt32 CalculatePanelRangeInBufferShorts();  // samples one panel spans
     SInt32 GetTransformOverlapScaler() const { return transformOverlapScaler; }
 
     void ZeroTransformWindowIndex() { transformWindowIndex = 0; }

@@ -101,7 +101,8 @@ TEST_P(BarGeometry, FillAndMarkFollowTheCapacity) {
 
 INSTANTIATE_TEST_SUITE_P(
     ProgressBar, BarGeometry,
-    ::testing::Values(GeometryCase{"HalfTheCapacityFills150WithASmallRangeInvisible", kCapacity / 2, 0, 0, 0, 160, -1, 0},
+    ::testing::Values(GeometryCase{"HalfTheCapacityFills150WithASmallRangeInvisible", kCapacity / 2, 0, 0, 0, 160,
+                                   -1, 0},
                       GeometryCase{"StartAtHalfTheCapacityPutsTheMarkAt160", kCapacity / 2, kCapacity / 2, 3, 1, 160,
                                    160, 170}),
     [](const auto& info) { return std::string(info.param.name); });

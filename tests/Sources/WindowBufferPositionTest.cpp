@@ -25,7 +25,6 @@ constexpr SInt32 kSecond = 44100;
 class Navigation : public ::testing::Test {
 protected:
     static constexpr SInt32 kRange = 192000;
-    static constexpr SInt32 kPanelStep = 64000;
 
     void SetUp() override {
         SizeWindow(Main().GetMainWindow(), 500, 384, true);
@@ -66,27 +65,28 @@ protected:
         QApplication::sendEvent(button, &release);
     }
 
-    ControlRef Field(OSType signature, SInt32 id) {
+    ControlRef Control(OSType signature, SInt32 id) {
         const ControlID controlID{signature, id};
         ControlRef control = nullptr;
         EXPECT_EQ(GetControlByID(Nav(), &controlID, &control), noErr);
         return control;
     }
     void Type(OSType signature, SInt32 id, const std::string& text) {
-        SetControlData(Field(signature, id), kControlEditTextPart, kControlEditTextTextTag, long(text.size()),
+        SetControlData(Control(signature, id), kControlEditTextPart, kControlEditTextTextTag, long(text.size()),
                        text.data());
     }
     std::string FieldText(OSType signature, SInt32 id) {
         char text[32] = {};
         long size = 0;
-        GetControlData(Field(signature, id), kControlEditTextPart, kControlEditTextTextTag, sizeof text - 1, text,
+        GetControlData(Control(signature, id), kControlEditTextPart, kControlEditTextTextTag, sizeof text - 1, text,
                        &size);
         return std::string(text, std::size_t(size));
     }
 
     bool NoButtonHighlighted() {
         for (auto [signature, id] : {std::pair{'pgbk', 1}, {'pgfd', 2}, {'pnbk', 3}, {'pnfd', 4}}) {
-            if (GetControlHilite(Field(OSType(signature), id)) != kControlNoPart || Button(id)->isDown()) return false;
+            const bool highlighted = GetControlHilite(Control(OSType(signature), id)) != kControlNoPart;
+            if (highlighted || Button(id)->isDown()) return false;
         }
         return Position().GetUnhiliteButtonTimer() == nullptr;
     }
@@ -117,16 +117,16 @@ TEST_P(TypedTime, GoesToTheTypedTimeWithinTheRecordingAndLeavesTheFieldsAsTyped)
     EXPECT_EQ(FieldText('sec ', 6), c.seconds);
 }
 
-constexpr int kTenMinutes = 10 * kMinute;
+constexpr int kFourMinutes = 4 * kMinute;
 
 INSTANTIATE_TEST_SUITE_P(
     Navigation, TypedTime,
-    ::testing::Values(TypedTimeCase{"TwoMinutesSeventyFiveSeconds", kTenMinutes, "2", "75", 8599500},
-                      TypedTimeCase{"MinusOneMinute", kTenMinutes, "-1", "0", 0},
-                      TypedTimeCase{"ThousandMinutesGoesToTheLastPossiblePosition", kTenMinutes, "1000", "0",
-                                    kTenMinutes - 192000},
-                      TypedTimeCase{"LettersCountAsZero", kTenMinutes, "abc", "abc", 0},
-                      TypedTimeCase{"ANumberFollowedByOtherTextCountsAsTheNumber", kTenMinutes, "1:30", "", kMinute},
+    ::testing::Values(TypedTimeCase{"TwoMinutesSeventyFiveSeconds", kFourMinutes, "2", "75", 8599500},
+                      TypedTimeCase{"MinusOneMinute", kFourMinutes, "-1", "0", 0},
+                      TypedTimeCase{"ThousandMinutesGoesToTheLastPossiblePosition", kFourMinutes, "1000", "0",
+                                    kFourMinutes - 192000},
+                      TypedTimeCase{"LettersCountAsZero", kFourMinutes, "abc", "abc", 0},
+                      TypedTimeCase{"ANumberFollowedByOtherTextCountsAsTheNumber", kFourMinutes, "1:30", "", kMinute},
                       TypedTimeCase{"EmptyRecording", 0, "2", "0", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -154,15 +154,16 @@ TEST_P(ButtonStep, MovesWithoutHighlightAndRedrawsTheMainWindow) {
     EXPECT_EQ(harness.Beeps(), 0);
 }
 
-// One million samples recorded leave 808000 as the last possible position.
+// One million samples recorded leave 808000 as the last possible position,
+// two million 1808000.
 INSTANTIATE_TEST_SUITE_P(
     Navigation, ButtonStep,
-    ::testing::Values(StepCase{"PageBack", kTenMinutes, 1000000, 1, 1000000 - 192000},
-                      StepCase{"PageForward", kTenMinutes, 1000000, 2, 1000000 + 192000},
-                      StepCase{"PanelBack", kTenMinutes, 1000000, 3, 1000000 - 64000},
-                      StepCase{"PanelForward", kTenMinutes, 1000000, 4, 1000000 + 64000},
-                      StepCase{"PageBackAtZeroStaysAtZero", kTenMinutes, 0, 1, 0},
-                      StepCase{"PanelBackStopsAtZero", kTenMinutes, 30000, 3, 0},
+    ::testing::Values(StepCase{"PageBack", 2000000, 1000000, 1, 1000000 - 192000},
+                      StepCase{"PageForward", 2000000, 1000000, 2, 1000000 + 192000},
+                      StepCase{"PanelBack", 2000000, 1000000, 3, 1000000 - 64000},
+                      StepCase{"PanelForward", 2000000, 1000000, 4, 1000000 + 64000},
+                      StepCase{"PageBackAtZeroStaysAtZero", 2000000, 0, 1, 0},
+                      StepCase{"PanelBackStopsAtZero", 2000000, 30000, 3, 0},
                       StepCase{"PageForwardWithLessThanOneWindowRecorded", 100000, 0, 2, 0},
                       StepCase{"PanelForwardWithLessThanOneWindowRecorded", 100000, 0, 4, 0},
                       StepCase{"PageForwardLandsExactlyOnTheLastPossiblePosition", 1000000, 700000, 2, 808000},
