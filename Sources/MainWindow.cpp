@@ -120,14 +120,12 @@ SInt32 MainWindow::CalculateNumSamplesPerTransform() {
     return numSamplesPerTransform;
 }
 
-SInt32 MainWindow::CalculateWindowRangeInBufferShorts() {
+int64_t MainWindow::CalculateWindowRangeInBufferShorts() {
     const Rect bounds = WindowBounds();
     numberOfPanels = bounds.bottom / soundAnalyzer->GetPanelSize();
     numTransformsInWindow = bounds.right * numberOfPanels;
-    // The product passes 2^31 on a large screen at the longest transforms
-    // before the division brings it back.
-    windowRangeInBufferShorts = SInt32(int64_t(numTransformsInWindow) * CalculateNumSamplesPerTransform() /
-                                       transformOverlapScaler);
+    windowRangeInBufferShorts =
+        int64_t(numTransformsInWindow) * CalculateNumSamplesPerTransform() / transformOverlapScaler;
     return windowRangeInBufferShorts;
 }
 
@@ -294,17 +292,24 @@ void MainWindow::SwitchBetweenWaveFormAndSpectrum() {
     if (!soundSourceInterface->GetIsRecording()) RedrawWholeWindow();
 }
 
-// Without a whole panel or without width there is no place to click on.
+// While recording, the live placement owns the window position: a move from
+// here would redraw the window while new columns go on at their old place, so
+// the click is refused as the navigation keys are. Without a whole panel or
+// without width there is no place to click on.
 void MainWindow::ProcessOptionClick(Point where) {
+    if (soundSourceInterface->GetIsRecording()) {
+        SysBeep(1);
+        return;
+    }
     const Rect windowBounds = WindowBounds();
-    const SInt32 pos = windowBufferPosition->GetWindowPositionInBuffer();
     const SInt32 n = GetNumberOfPanels();
     if (n == 0 || windowBounds.right == 0) return;
-    const SInt32 panelIndex = where.v / soundAnalyzer->GetPanelSize();
-    const SInt32 perPanel = CalculateWindowRangeInBufferShorts() / n;
-    // where.h × perPanel passes 2^31 in a wide window at the longest transforms.
-    const SInt32 offset = SInt32(int64_t(perPanel) * panelIndex + int64_t(where.h) * perPanel / windowBounds.right);
-    windowBufferPosition->SetWindowStartToBufferPos(pos + offset);
+    const int64_t panelIndex = where.v / soundAnalyzer->GetPanelSize();
+    const int64_t perPanel = CalculateWindowRangeInBufferShorts() / n;
+    // In 64 bits: one click low in a window thousands of pixels each way moves
+    // more than 2^31 samples. The new position is held to the recording.
+    const int64_t offset = perPanel * panelIndex + where.h * perPanel / windowBounds.right;
+    windowBufferPosition->SetWindowStartToBufferPos(windowBufferPosition->GetWindowPositionInBuffer() + offset);
     mainWindowSelection->SetNoSelection();
     RedrawWholeWindow();
 }

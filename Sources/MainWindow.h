@@ -40,8 +40,10 @@ public:
     // Geometry, recomputed from the window and the settings at every call.
     SInt32 GetNumberOfPanels();
     SInt32 CalculateNumSamplesPerTransform();
-    SInt32 CalculateWindowRangeInBufferShorts();  // samples the whole window spans
-    SInt32 CalculatePanelRangeInBufferShorts();   // samples one panel spans
+    // Samples the whole window spans: a 64-bit count, since a window of up to
+    // 32767 pixels each way at the longest transforms spans more than 2^31.
+    int64_t CalculateWindowRangeInBufferShorts();
+    SInt32 CalculatePanelRangeInBufferShorts();  // samples one panel spans
     SInt32 GetTransformOverlapScaler() const { return transformOverlapScaler; }
 
     void ZeroTransformWindowIndex() { transformWindowIndex = 0; }
@@ -59,6 +61,7 @@ public:
     bool GetScalesShown() const { return scalesShown; }
     void SwitchBetweenWaveFormAndSpectrum();
     SInt32 GetPlotType() const { return plotType; }
+    // Moves the window start to the clicked point; refused with a beep while recording.
     void ProcessOptionClick(Point where);  // where: window-local pixels
     void RedrawRect(Rect r, bool inverse);  // r: window-local pixels
     GWorldWrapper* GetGWorld() const { return gww; }
@@ -84,7 +87,7 @@ private:
     SInt32 numSamplesPerTransform = 0;
     SInt32 transformOverlapScaler = 2;
     SInt32 numTransformsInWindow = 0;
-    SInt32 windowRangeInBufferShorts = 0;
+    int64_t windowRangeInBufferShorts = 0;
     SInt32 panelWidth = 0;
     SInt32 panelRangeInBufferShorts = 0;
     GWorldWrapper* gww = nullptr;

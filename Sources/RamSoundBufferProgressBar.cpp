@@ -4,6 +4,8 @@
 #include "RamSoundBuffer.h"
 #include "WindowBufferPosition.h"
 
+#include <algorithm>
+
 RamSoundBufferProgressBar::RamSoundBufferProgressBar(WindowRef window) : theWindow(window) {
     Rect b;
     GetPortBounds(GetWindowPort(theWindow), &b);
@@ -23,7 +25,11 @@ void RamSoundBufferProgressBar::Redraw() {
     const float startFraction = float(windowBufferPosition->GetWindowPositionInBuffer()) / float(bufferTotalShorts);
     const float wider = float(width + 1);
     const int left = int(float(barRect.left) + wider * startFraction);
-    const Rect mark = MakeRect(barRect.top + 1, left, barRect.bottom - 1, left + int(wider * rangeFraction));
+    // A main window far wider than a screen spans many times the capacity;
+    // its mark then ends just past the window's edge, which draws the same,
+    // instead of passing the 16-bit coordinates.
+    const int right = std::min(left + int(wider * rangeFraction), eraseRect.right + 1);
+    const Rect mark = MakeRect(barRect.top + 1, left, barRect.bottom - 1, right);
     // The bar moves by a pixel every two seconds or so; drawing the same
     // picture again 50 times a second would only cost time.
     if (drawnFill && *drawnFill == fill && drawnMark == mark) return;
@@ -46,9 +52,13 @@ void RamSoundBufferProgressBar::FillBarWithBlack() {
     PaintRect(&barRect);
 }
 
+// The bar is drawn to the scale of the capacity, so a click is read on that
+// scale too: it goes to the part of the recording drawn under the pointer.
 void RamSoundBufferProgressBar::ProcessMouseDown(Point where) {
     if (!PtInRect(where, &barRect)) return;
-    const float fraction = float(where.h - barRect.left) / float(barRect.right - barRect.left + 1);
-    const auto position = SInt32(float(ramSoundBuffer->GetBufferNumRecordedShorts()) * fraction);
-    windowBufferPosition->SetWindowStartToBufferPos(position);
+    if (windowBufferPosition->RefuseMoveWhileRecording()) return;
+    const int64_t position = int64_t(ramSoundBuffer->GetBufferSizeShorts()) * (where.h - barRect.left) /
+                             (barRect.right - barRect.left + 1);
+    windowBufferPosition->SetWindowStartToBufferPos(
+        std::min<int64_t>(position, windowBufferPosition->CalcLastPossibleWindowPosition()));
 }

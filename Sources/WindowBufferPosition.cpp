@@ -74,12 +74,12 @@ RamSoundBufferProgressBar* WindowBufferPosition::GetRamSoundBufferProgressBar() 
 }
 
 SInt32 WindowBufferPosition::CalcLastPossibleWindowPosition() {
-    return std::max(ramSoundBuffer->GetBufferNumRecordedShorts() - mainWindow->CalculateWindowRangeInBufferShorts(),
-                    0);
+    const int64_t recorded = ramSoundBuffer->GetBufferNumRecordedShorts();
+    return SInt32(std::max<int64_t>(recorded - mainWindow->CalculateWindowRangeInBufferShorts(), 0));
 }
 
 // A window without a whole panel has no panel step: it stays put.
-SInt32 WindowBufferPosition::PanelStep() {
+int64_t WindowBufferPosition::PanelStep() {
     numberOfPanels = mainWindow->GetNumberOfPanels();
     return numberOfPanels == 0 ? 0 : mainWindow->CalculateWindowRangeInBufferShorts() / numberOfPanels;
 }
@@ -90,17 +90,23 @@ void WindowBufferPosition::ClearSelectionAndRedraw() {
     WriteTotalTime();
 }
 
-void WindowBufferPosition::PageScroll(ScrollAmount amount, bool highlightButton) {
-    SInt32& position = windowPositionInBuffer;
+// Backward steps stop at 0, forward steps at the last possible window
+// position. The sums are 64-bit: a large window's range alone can pass 2^31.
+int64_t WindowBufferPosition::StepTarget(ScrollAmount amount) {
+    const int64_t position = windowPositionInBuffer;
     switch (amount) {
-        case kPageBack: position = std::max(position - mainWindow->CalculateWindowRangeInBufferShorts(), 0); break;
-        case kPanelBack: position = std::max(position - PanelStep(), 0); break;
+        case kPageBack: return std::max<int64_t>(position - mainWindow->CalculateWindowRangeInBufferShorts(), 0);
+        case kPanelBack: return std::max<int64_t>(position - PanelStep(), 0);
         case kPageForward:
-            position = std::min(position + mainWindow->CalculateWindowRangeInBufferShorts(),
-                                CalcLastPossibleWindowPosition());
-            break;
-        case kPanelForward: position = std::min(position + PanelStep(), CalcLastPossibleWindowPosition()); break;
+            return std::min<int64_t>(position + mainWindow->CalculateWindowRangeInBufferShorts(),
+                                     CalcLastPossibleWindowPosition());
+        case kPanelForward: return std::min<int64_t>(position + PanelStep(), CalcLastPossibleWindowPosition());
     }
+    return position;
+}
+
+void WindowBufferPosition::PageScroll(ScrollAmount amount, bool highlightButton) {
+    windowPositionInBuffer = SInt32(StepTarget(amount));
     if (highlightButton) {
         const ControlID id{kStepButtons[amount].signature, kStepButtons[amount].id};
         ControlRef button;
@@ -150,8 +156,8 @@ void WindowBufferPosition::SetFromTimeIndexText() {
     ClearSelectionAndRedraw();
 }
 
-void WindowBufferPosition::SetWindowStartToBufferPos(SInt32 position) {
-    windowPositionInBuffer = position;
+void WindowBufferPosition::SetWindowStartToBufferPos(int64_t position) {
+    windowPositionInBuffer = SInt32(std::clamp<int64_t>(position, 0, ramSoundBuffer->GetBufferNumRecordedShorts()));
     mainWindowSelection->SetNoSelection();
     if (!soundSourceInterface->GetIsRecording()) mainWindow->RedrawWholeWindow();
     WriteTotalTime();
@@ -204,6 +210,26 @@ void WindowBufferPosition::UpdateTimeIndexText() {
     }
 }
 
+bool WindowBufferPosition::RefuseMoveWhileRecording() {
+    if (!soundSourceInterface->GetIsRecording()) return false;
+    SysBeep(1);
+    return true;
+}
+
+// Only the controls that move the window are refused while recording.
+void WindowBufferPosition::ProcessControlHit(SInt32 id) {
+    const bool moves = (id >= 1 && id <= 4) || id == 7;
+    if (!moves || RefuseMoveWhileRecording()) return;
+    switch (id) {
+        case 1: PageScroll(kPageBack, false); break;
+        case 2: PageScroll(kPageForward, false); break;
+        case 3: PageScroll(kPanelBack, false); break;
+        case 4: PageScroll(kPanelForward, false); break;
+        case 7: SetFromTimeIndexText(); break;
+        default: break;
+    }
+}
+
 OSStatus WindowBufferPosition::WindBuffPosWindEventHandler(EventHandlerCallRef call, EventRef event,
                                                            void* userData) {
     auto* self = static_cast<WindowBufferPosition*>(userData);
@@ -225,14 +251,7 @@ OSStatus WindowBufferPosition::WindBuffPosWindEventHandler(EventHandlerCallRef c
                               &control);
             ControlID id{};
             GetControlID(control, &id);
-            switch (id.id) {
-                case 1: self->PageScroll(kPageBack, false); break;
-                case 2: self->PageScroll(kPageForward, false); break;
-                case 3: self->PageScroll(kPanelBack, false); break;
-                case 4: self->PageScroll(kPanelForward, false); break;
-                case 7: self->SetFromTimeIndexText(); break;
-                default: break;
-            }
+            self->ProcessControlHit(id.id);
             break;
         }
         default:

@@ -33,11 +33,16 @@ public:
 
     void PageScroll(ScrollAmount amount, bool highlightButton);
     void SetFromTimeIndexText();
-    void SetWindowStartToBufferPos(SInt32 position);
+    // Goes to position (samples from the buffer's start), held to the
+    // recorded length at most and 0 at least.
+    void SetWindowStartToBufferPos(int64_t position);
     void SetLastRecordedPositionToLowerRight();
     void ResetToBeginning();
     void WriteTotalTime();
     void UpdateTimeIndexText();
+    // While recording the live picture owns the window position: the user's
+    // moves from this window are refused with one beep. True when refused.
+    bool RefuseMoveWhileRecording();
     WindowRef GetWindow() const { return theWindow; }
     EventLoopTimerRef GetUnhiliteButtonTimer() const { return unhiliteButtonTimer; }
 
@@ -45,7 +50,9 @@ public:
     static void UnhiliteButtonEventHandler(EventLoopTimerRef theTimer, void* userData);
 
 private:
-    SInt32 PanelStep();
+    int64_t PanelStep();
+    int64_t StepTarget(ScrollAmount amount);
+    void ProcessControlHit(SInt32 id);
     long long ReadTimeField(OSType signature, SInt32 id);
     void DrawTime(SInt32 shorts);
     void ClearSelectionAndRedraw();

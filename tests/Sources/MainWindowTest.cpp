@@ -69,7 +69,9 @@ struct GeometryCase {
     const char* name;
     int width, height;
     Settings settings;
-    int panels, samplesPerTransform, windowRange, panelRange;
+    int panels, samplesPerTransform;
+    int64_t windowRange;
+    int panelRange;
 };
 
 class Geometry : public MainWindowTest, public ::testing::WithParamInterface<GeometryCase> {};
@@ -91,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GeometryCase{"Window800x300_Defaults", 800, 300, {}, 2, 256, 204800, 102400},
                       GeometryCase{"Window1000x640_Transform1024Bandwidth4Panel32", 1000, 640, {3, 1, -2}, 20, 4096,
                                    40960000, 2048000},
-                      GeometryCase{"Window160x64_TheSmallestTheInterfaceAllows", 160, 64, {}, 0, 256, 0, 20480}),
+                      GeometryCase{"Window160x64_TheSmallestTheInterfaceAllows", 160, 64, {}, 0, 256, 0, 20480},
+                      GeometryCase{"Window32767x1056_Transform1024Bandwidth4Panel32_PastTwoToThe31", 32767, 1056,
+                                   {3, 1, -2}, 33, 4096, 2214524928, 67106816}),
     [](const auto& info) { return info.param.name; });
 
 // Recording under way in an 800 x 600 window at the defaults: 4 panels of 800
@@ -220,10 +224,10 @@ TEST_P(OptionClick, MovesTheWindowStartToTheClickedPlace) {
     const OptionClickCase& c = GetParam();
     Apply(c.settings);
     Resize(c.width, c.height);
-    Store(SweepWithNoise(4096));
+    Store(SweepWithNoise(c.moveBy));
     Main().ProcessOptionClick(c.where);
     EXPECT_EQ(Position().GetWindowPositionInBuffer(), c.moveBy);
-    EXPECT_TRUE(AllWhite(MainImage())) << "nothing is recorded there";
+    EXPECT_TRUE(AllWhite(MainImage())) << "the recording ends there";
 }
 
 // One panel spans 102400 samples in the first row and 3932160 in the second.
@@ -233,6 +237,96 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionClickCase{"Window1920x1080_Transform1024Bandwidth4_FarRight", 1920, 1080, {3, 1, 0},
                                       Point{10, 1900}, 3891200}),
     [](const auto& info) { return info.param.name; });
+
+enum class Move { kOptionClick, kPageBack, kPageForward, kPanelForward };
+
+struct RepeatedMoveCase {
+    const char* name;
+    int width, height;
+    Settings settings;
+    int recorded;
+    int start;
+    Move move;
+    Point where;  // of an option click
+    int count;
+    int expected;
+};
+
+class RepeatedMoves : public MainWindowTest, public ::testing::WithParamInterface<RepeatedMoveCase> {
+protected:
+    // Silence straight into the buffer, a few megabytes at a time.
+    void StoreSilence(int count) {
+        const std::vector<int16_t> silence(1 << 22, 0);
+        for (int stored = 0; stored < count; stored += int(silence.size())) {
+            const int n = std::min(count - stored, int(silence.size()));
+            Buffer().StoreBytes(reinterpret_cast<const char*>(silence.data()), n * 2);
+        }
+        Buffer().SetNewDataFalse();
+    }
+    void Make(Move move, Point where) {
+        switch (move) {
+            case Move::kOptionClick: Main().ProcessOptionClick(where); break;
+            case Move::kPageBack: Position().PageScroll(WindowBufferPosition::kPageBack, false); break;
+            case Move::kPageForward: Position().PageScroll(WindowBufferPosition::kPageForward, false); break;
+            case Move::kPanelForward: Position().PageScroll(WindowBufferPosition::kPanelForward, false); break;
+        }
+    }
+};
+
+// Every move redraws the window from the new position, so a position outside
+// the recording would read outside the buffer at once.
+TEST_P(RepeatedMoves, KeepThePositionWithinTheRecording) {
+    const RepeatedMoveCase& c = GetParam();
+    Apply(c.settings);
+    Resize(c.width, c.height);
+    ASSERT_EQ(Main().GetGWorld()->GetDim(), MakeRect(0, 0, c.height, c.width));
+    StoreSilence(c.recorded);
+    Position().SetWindowStartToBufferPos(c.start);
+    for (int i = 1; i <= c.count; ++i) {
+        Make(c.move, c.where);
+        const SInt32 position = Position().GetWindowPositionInBuffer();
+        ASSERT_GE(position, 0) << "after move " << i;
+        ASSERT_LE(position, c.recorded) << "after move " << i;
+    }
+    EXPECT_EQ(Position().GetWindowPositionInBuffer(), c.expected);
+}
+
+constexpr int kFullTake = 84672000;
+
+// At transform 1024, bandwidth 4 and panel 32 a click near the lower right
+// moves about 60 million samples at 1280 x 720 and 105 million at 1600 x 1000.
+// At 32767 x 1056 the window range itself is 2214524928 samples.
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, RepeatedMoves,
+    ::testing::Values(
+        RepeatedMoveCase{"OptionClicksNearTheLowerRight_1280x720_FullTake", 1280, 720, {3, 1, -2}, kFullTake, 0,
+                         Move::kOptionClick, Point{719, 1279}, 40, kFullTake},
+        RepeatedMoveCase{"OptionClicksNearTheLowerRight_1600x1000_FullTake", 1600, 1000, {3, 1, -2}, kFullTake, 0,
+                         Move::kOptionClick, Point{999, 1599}, 25, kFullTake},
+        RepeatedMoveCase{"OptionClicksNearTheLowerRight_32767x1056", 32767, 1056, {3, 1, -2}, 1000000, 0,
+                         Move::kOptionClick, Point{1055, 32766}, 2, 1000000},
+        RepeatedMoveCase{"PageBack_32767x1056", 32767, 1056, {3, 1, -2}, 1000000, 500000, Move::kPageBack, {}, 1, 0},
+        RepeatedMoveCase{"PageForward_32767x1056", 32767, 1056, {3, 1, -2}, 1000000, 500000, Move::kPageForward, {},
+                         1, 0},
+        RepeatedMoveCase{"PanelForward_32767x1056", 32767, 1056, {3, 1, -2}, 1000000, 500000, Move::kPanelForward,
+                         {}, 1, 0}),
+    [](const auto& info) { return info.param.name; });
+
+// While recording the live placement owns the window position.
+TEST_F(MainWindowTest, AnOptionClickWhileRecordingBeepsAndChangesNothing) {
+    Resize(800, 600);
+    const int range = 409600;
+    harness.Command('rec+');
+    harness.RecordInChunks(SweepWithNoise(range * 3 / 2), 882);
+    ASSERT_EQ(Position().GetWindowPositionInBuffer(), range);
+    const QImage before = MainWindowContent();
+    harness.Click(Main().GetMainWindow(), Point{200, 400}, Qt::AltModifier);
+    EXPECT_EQ(harness.Beeps(), 1);
+    EXPECT_EQ(Position().GetWindowPositionInBuffer(), range);
+    EXPECT_EQ(MainWindowContent(), before);
+    harness.RecordInChunks(SweepWithNoise(range), 882);
+    EXPECT_EQ(Position().GetWindowPositionInBuffer(), 2 * range) << "the live pages go on";
+}
 
 struct NoPanelCase {
     const char* name;

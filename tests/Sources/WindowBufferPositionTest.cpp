@@ -1,0 +1,289 @@
+#include "WindowBufferPosition.h"
+
+#include "AppHarness.h"
+#include "MainWindow.h"
+#include "RamSoundBuffer.h"
+#include "RamSoundBufferProgressBar.h"
+#include "Signals.h"
+#include "SoundSourceInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWidget>
+#include <string>
+
+namespace {
+
+constexpr SInt32 kMinute = 2646000;
+constexpr SInt32 kSecond = 44100;
+
+// The navigation window of the whole application, its main window sized to
+// 500 x 384 at the default settings: 3 panels, a window range of 192000
+// samples and a panel step of 64000.
+class Navigation : public ::testing::Test {
+protected:
+    static constexpr SInt32 kRange = 192000;
+
+    void SetUp() override {
+        SizeWindow(Main().GetMainWindow(), 500, 384, true);
+        ASSERT_EQ(Main().CalculateWindowRangeInBufferShorts(), kRange);
+    }
+
+    MainWindow& Main() { return *harness.App().GetMainWindow(); }
+    WindowBufferPosition& Position() { return *harness.App().GetWindowBufferPosition(); }
+    RamSoundBuffer& Buffer() { return *harness.App().GetRamSoundBuffer(); }
+    WindowRef Nav() { return Position().GetWindow(); }
+    SInt32 Where() { return Position().GetWindowPositionInBuffer(); }
+    QImage MainPixels() { return WindowPixels(Main().GetMainWindow()); }
+    QImage NavPixels() { return WindowPixels(Nav()); }
+
+    // Stores count samples straight into the buffer, as if recorded.
+    void Store(int count) {
+        const std::vector<int16_t> samples = SweepWithNoise(count);
+        Buffer().StoreBytes(reinterpret_cast<const char*>(samples.data()), count * 2);
+        Buffer().SetNewDataFalse();
+    }
+
+    QPushButton* Button(SInt32 id) {
+        for (QPushButton* button : GetWindowContentWidget(Nav())->findChildren<QPushButton*>()) {
+            if (button->property("controlID").toInt() == id) return button;
+        }
+        return nullptr;
+    }
+    // A press and a release in the middle of the real button.
+    void Click(SInt32 id) {
+        QPushButton* button = Button(id);
+        ASSERT_NE(button, nullptr);
+        const QPointF middle = QRectF(button->rect()).center();
+        const QPointF global = button->mapToGlobal(middle);
+        QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        QApplication::sendEvent(button, &release);
+    }
+
+    ControlRef Control(OSType signature, SInt32 id) {
+        const ControlID controlID{signature, id};
+        ControlRef control = nullptr;
+        EXPECT_EQ(GetControlByID(Nav(), &controlID, &control), noErr);
+        return control;
+    }
+    void Type(OSType signature, SInt32 id, const std::string& text) {
+        SetControlData(Control(signature, id), kControlEditTextPart, kControlEditTextTextTag, long(text.size()),
+                       text.data());
+    }
+    std::string FieldText(OSType signature, SInt32 id) {
+        char text[32] = {};
+        long size = 0;
+        GetControlData(Control(signature, id), kControlEditTextPart, kControlEditTextTextTag, sizeof text - 1, text,
+                       &size);
+        return std::string(text, std::size_t(size));
+    }
+
+    bool NoButtonHighlighted() {
+        for (auto [signature, id] : {std::pair{'pgbk', 1}, {'pgfd', 2}, {'pnbk', 3}, {'pnfd', 4}}) {
+            const bool highlighted = GetControlHilite(Control(OSType(signature), id)) != kControlNoPart;
+            if (highlighted || Button(id)->isDown()) return false;
+        }
+        return Position().GetUnhiliteButtonTimer() == nullptr;
+    }
+
+    AppHarness harness;
+};
+
+struct TypedTimeCase {
+    const char* name;
+    int recorded;
+    const char* minutes;
+    const char* seconds;
+    SInt32 expected;
+};
+
+class TypedTime : public Navigation, public ::testing::WithParamInterface<TypedTimeCase> {};
+
+// The view starts 10 seconds in wherever the recording allows it.
+TEST_P(TypedTime, GoesToTheTypedTimeWithinTheRecordingAndLeavesTheFieldsAsTyped) {
+    const TypedTimeCase& c = GetParam();
+    Store(c.recorded);
+    Position().SetWindowStartToBufferPos(10 * kSecond);
+    Type('min ', 5, c.minutes);
+    Type('sec ', 6, c.seconds);
+    Click(7);
+    EXPECT_EQ(Where(), c.expected);
+    EXPECT_EQ(FieldText('min ', 5), c.minutes);
+    EXPECT_EQ(FieldText('sec ', 6), c.seconds);
+}
+
+constexpr int kFourMinutes = 4 * kMinute;
+
+INSTANTIATE_TEST_SUITE_P(
+    Navigation, TypedTime,
+    ::testing::Values(TypedTimeCase{"TwoMinutesSeventyFiveSeconds", kFourMinutes, "2", "75", 8599500},
+                      TypedTimeCase{"MinusOneMinute", kFourMinutes, "-1", "0", 0},
+                      TypedTimeCase{"ThousandMinutesGoesToTheLastPossiblePosition", kFourMinutes, "1000", "0",
+                                    kFourMinutes - 192000},
+                      TypedTimeCase{"LettersCountAsZero", kFourMinutes, "abc", "abc", 0},
+                      TypedTimeCase{"ANumberFollowedByOtherTextCountsAsTheNumber", kFourMinutes, "1:30", "", kMinute},
+                      TypedTimeCase{"EmptyRecording", 0, "2", "0", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct StepCase {
+    const char* name;
+    int recorded;
+    SInt32 start;
+    SInt32 buttonID;
+    SInt32 expected;
+};
+
+class ButtonStep : public Navigation, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(ButtonStep, MovesWithoutHighlightAndRedrawsTheMainWindow) {
+    const StepCase& c = GetParam();
+    Store(c.recorded);
+    Position().SetWindowStartToBufferPos(c.expected);
+    const QImage expectedPicture = MainPixels();
+    Position().SetWindowStartToBufferPos(c.start);
+    ASSERT_EQ(Where(), c.start);
+    Click(c.buttonID);
+    EXPECT_EQ(Where(), c.expected);
+    EXPECT_EQ(MainPixels(), expectedPicture);
+    EXPECT_TRUE(NoButtonHighlighted());
+    EXPECT_EQ(harness.Beeps(), 0);
+}
+
+// One million samples recorded leave 808000 as the last possible position,
+// two million 1808000.
+INSTANTIATE_TEST_SUITE_P(
+    Navigation, ButtonStep,
+    ::testing::Values(StepCase{"PageBack", 2000000, 1000000, 1, 1000000 - 192000},
+                      StepCase{"PageForward", 2000000, 1000000, 2, 1000000 + 192000},
+                      StepCase{"PanelBack", 2000000, 1000000, 3, 1000000 - 64000},
+                      StepCase{"PanelForward", 2000000, 1000000, 4, 1000000 + 64000},
+                      StepCase{"PageBackAtZeroStaysAtZero", 2000000, 0, 1, 0},
+                      StepCase{"PanelBackStopsAtZero", 2000000, 30000, 3, 0},
+                      StepCase{"PageForwardWithLessThanOneWindowRecorded", 100000, 0, 2, 0},
+                      StepCase{"PanelForwardWithLessThanOneWindowRecorded", 100000, 0, 4, 0},
+                      StepCase{"PageForwardLandsExactlyOnTheLastPossiblePosition", 1000000, 700000, 2, 808000},
+                      StepCase{"PanelForwardLandsExactlyOnTheLastPossiblePosition", 1000000, 780000, 4, 808000},
+                      StepCase{"PageForwardFromBeyondTheLastGoesBackToIt", 1000000, 900000, 2, 808000},
+                      StepCase{"PanelBackFromBeyondTheLastSubtractsAsUsual", 1000000, 900000, 3, 836000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The interface file keeps the main window at least 64 high; a platform
+// without that limit allows a window without a whole panel.
+TEST_F(Navigation, APanelStepWithoutAWholePanelStaysPut) {
+    Store(1000000);
+    GetWindowContentWidget(Main().GetMainWindow())->setMinimumSize(0, 0);
+    SizeWindow(Main().GetMainWindow(), 500, 100, true);
+    ASSERT_EQ(Main().GetNumberOfPanels(), 0);
+    Position().SetWindowStartToBufferPos(500000);
+    Click(4);
+    EXPECT_EQ(Where(), 500000);
+    Click(3);
+    EXPECT_EQ(Where(), 500000);
+}
+
+class Readouts : public Navigation {
+protected:
+    static constexpr int kRecorded = 26684027;
+
+    void SetUp() override {
+        Navigation::SetUp();
+        const std::vector<int16_t> silence(kRecorded);
+        Buffer().StoreBytes(reinterpret_cast<const char*>(silence.data()), kRecorded * 2);
+        Buffer().SetNewDataFalse();
+    }
+    // The band of the readouts, text and baseline with a little room around it.
+    static QImage Band(const QImage& window) { return window.copy(0, 100, 360, 20); }
+    // The two readouts drawn by the same calls into the same window. Each
+    // number of a time is its own piece, and so is its leading zero: the pen
+    // moves by whole pixels after each piece, as it does for the readouts.
+    QImage Expected(std::initializer_list<const char*> total, std::initializer_list<const char*> start) {
+        SetPortWindowPort(Nav());
+        const Rect band = MakeRect(105, 0, 115, 350);
+        EraseRect(&band);
+        ForeColor(blackColor);
+        TextFace(normal);
+        TextSize(10);
+        MoveTo(10, 115);
+        DrawString(PString("Total time recorded: "));
+        for (const char* piece : total) DrawString(PString(piece));
+        MoveTo(180, 115);
+        DrawString(PString("Start of window: "));
+        for (const char* piece : start) DrawString(PString(piece));
+        return Band(NavPixels());
+    }
+};
+
+// 26684027 samples are 10:05.07; 2690100 are 01:01.00.
+TEST_F(Readouts, ShowMinutesSecondsAndHundredthsWithLeadingZeros) {
+    Position().SetWindowStartToBufferPos(2690100);
+    const QImage drawn = Band(NavPixels());
+    EXPECT_EQ(drawn, Expected({"10", ":", "0", "5", ".", "0", "7"}, {"0", "1", ":", "0", "1", ".", "0", "0"}));
+    EXPECT_NE(drawn, Expected({"10", ":", "0", "5", ".", "0", "8"}, {"0", "1", ":", "0", "1", ".", "0", "0"}))
+        << "a hundredth more shows";
+}
+
+TEST_F(Readouts, UpdateTimeIndexTextWritesWholeMinutesAndSeconds) {
+    Position().SetWindowStartToBufferPos(2690100);
+    Position().UpdateTimeIndexText();
+    EXPECT_EQ(FieldText('min ', 5), "1");
+    EXPECT_EQ(FieldText('sec ', 6), "1");
+}
+
+// Recording on its third page: the window could move both ways.
+class NavigationWhileRecording : public Navigation {
+protected:
+    void SetUp() override {
+        Navigation::SetUp();
+        harness.Command('rec+');
+        Record(5 * kRange / 2);
+        ASSERT_TRUE(harness.App().GetSoundSourceInterface()->GetIsRecording());
+        ASSERT_EQ(Where(), 2 * kRange);
+    }
+    void Record(int samples) {
+        harness.Sound().QueueSamples(SweepWithNoise(samples));
+        harness.RecordQueuedSound();
+    }
+};
+
+// A click on one of the window's controls, or at a point of the window when
+// the control ID is 0.
+struct RefusedCase {
+    const char* name;
+    SInt32 controlID;
+    Point where;
+};
+
+class RefusedWhileRecording : public NavigationWhileRecording,
+                              public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedWhileRecording, BeepsOnceAndChangesNothingWhileLivePagingGoesOn) {
+    const RefusedCase& c = GetParam();
+    Type('min ', 5, "0");
+    Type('sec ', 6, "1");
+    const QImage main = MainPixels(), nav = NavPixels();
+    c.controlID != 0 ? Click(c.controlID) : harness.Click(Nav(), c.where);
+    EXPECT_EQ(harness.Beeps(), 1);
+    EXPECT_EQ(Where(), 2 * kRange);
+    EXPECT_EQ(MainPixels(), main);
+    EXPECT_EQ(NavPixels(), nav);
+    Record(kRange);
+    EXPECT_EQ(Where(), 3 * kRange) << "the main window still pages by itself";
+    EXPECT_EQ(harness.Beeps(), 1);
+}
+
+// The bar spans h 10 to 889 and v 135 to 149 of the navigation window.
+INSTANTIATE_TEST_SUITE_P(Navigation, RefusedWhileRecording,
+                         ::testing::Values(RefusedCase{"PageBackButton", 1, {}},
+                                           RefusedCase{"PageForwardButton", 2, {}},
+                                           RefusedCase{"PanelBackButton", 3, {}},
+                                           RefusedCase{"PanelForwardButton", 4, {}},
+                                           RefusedCase{"GoToTimeButton", 7, {}},
+                                           RefusedCase{"ProgressBarClick", 0, Point{142, 100}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
