@@ -269,12 +269,12 @@ TEST_P(SaveObstacle, TellsTheFileAndTheReasonAndKeepsTheOlderFile) {
         << "no partial file is left beside it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Obstacles, SaveObstacle,
-                         ::testing::Values(FailureCase{"ReadOnlyFolder", Obstacle::kReadOnlyFolder, "Permission denied"},
-                                           FailureCase{"FileTooLarge", Obstacle::kFileSizeLimit, "File too large"},
-                                           FailureCase{"MissingFolder", Obstacle::kMissingFolder,
-                                                       "No such file or directory"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, SaveObstacle,
+    ::testing::Values(FailureCase{"ReadOnlyFolder", Obstacle::kReadOnlyFolder, "Permission denied"},
+                      FailureCase{"FileTooLarge", Obstacle::kFileSizeLimit, "File too large"},
+                      FailureCase{"MissingFolder", Obstacle::kMissingFolder, "No such file or directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct NoCopyCase {
     const char* name;
