@@ -3,6 +3,8 @@
 #include "Toolbox.h"
 
 #include <QSaveFile>
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <cstdio>
@@ -48,6 +50,47 @@ std::vector<char> Header(int numChannels, uint32_t rate, int sampleSize, uint32_
     return header;
 }
 
+// A short write reports no cause; writing the rest meets the failure again,
+// and then the file names it (no space left, file too large).
+bool WriteAll(QSaveFile& out, const void* bytes, std::size_t size) {
+    const auto* next = static_cast<const char*>(bytes);
+    auto remaining = qint64(size);
+    while (remaining > 0) {
+        const qint64 written = out.write(next, remaining);
+        if (written <= 0) return false;
+        next += written;
+        remaining -= written;
+    }
+    return true;
+}
+
+// Writes n samples, every step-th one from data, as big-endian numbers. They
+// are swapped a block at a time: a copy of a full take would need 169 MB.
+bool WriteSamples(QSaveFile& out, const char* data, int32_t n, int step) {
+    constexpr int32_t kBlockFrames = 16384;
+    std::array<uint16_t, kBlockFrames> block;
+    for (int32_t first = 0; first < n; first += kBlockFrames) {
+        const int32_t count = std::min(kBlockFrames, n - first);
+        for (int32_t i = 0; i < count; ++i) {
+            uint16_t sample;
+            std::memcpy(&sample, data + 2 * std::size_t(first + i) * std::size_t(step), 2);
+            if (!AIFFfileHandler::systemUsesBigEndian()) sample = uint16_t((sample << 8) | (sample >> 8));
+            block[std::size_t(i)] = sample;
+        }
+        if (!WriteAll(out, block.data(), std::size_t(count) * 2)) return false;
+    }
+    return true;
+}
+
+// A failed save is told to the user, who would not see the error output; the
+// recording stays in memory and can be saved elsewhere.
+void ReportSaveFailure(const QString& path, const QString& reason) {
+    std::fprintf(stderr, "TarvolinLive: could not save \"%s\": %s\n", qPrintable(path), qPrintable(reason));
+    SysBeep(1);
+    StandardAlert(kAlertStopAlert, QString("The recording could not be saved as \"%1\".").arg(path),
+                  reason + ". The recording is kept in memory; any older file of that name is unchanged.", nullptr);
+}
+
 }  // namespace
 
 bool AIFFfileHandler::systemUsesBigEndian() { return std::endian::native == std::endian::big; }
@@ -59,23 +102,13 @@ void AIFFfileHandler::WriteAIFFfile(const char* data, int32_t numFrames, int32_t
     const std::optional<QString> path = AskSaveFileName("Save AIFF", "AIFF sound (*.aiff *.aif)");
     if (!path) return;
     const int32_t n = saveRate ? numFrames / 2 : numFrames;
-    const int step = saveRate ? 2 : 1;
-    std::vector<char> file = Header(numChannels, saveRate ? 22050 : 44100, sampleSize, uint32_t(n));
-    const std::size_t headerSize = file.size();
-    file.resize(headerSize + std::size_t(n) * 2);
-    const auto* samples = reinterpret_cast<const uint16_t*>(data);
-    for (int32_t i = 0; i < n; ++i) {
-        uint16_t sample = samples[std::size_t(i) * step];
-        if (!systemUsesBigEndian()) sample = uint16_t((sample << 8) | (sample >> 8));
-        std::memcpy(&file[headerSize + std::size_t(i) * 2], &sample, 2);
-    }
+    const std::vector<char> header = Header(numChannels, saveRate ? 22050 : 44100, sampleSize, uint32_t(n));
     // Written beside the target and renamed over it, so a failed save never
-    // leaves a damaged file or takes away the one it was to replace.
+    // leaves a damaged file or takes away the one it was to replace. Each
+    // write goes straight to the file, so a failure reports its own cause.
     QSaveFile out(*path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file.data(), qint64(file.size())) != qint64(file.size()) ||
-        !out.commit()) {
-        std::fprintf(stderr, "TarvolinLive: could not save \"%s\": %s\n", qPrintable(*path),
-                     qPrintable(out.errorString()));
-        SysBeep(1);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !WriteAll(out, header.data(), header.size()) ||
+        !WriteSamples(out, data, n, saveRate ? 2 : 1) || !out.commit()) {
+        ReportSaveFailure(*path, out.errorString());
     }
 }

@@ -1,5 +1,6 @@
 // Writes the recording as an uncompressed mono 16-bit AIFF file at 44.1 or
-// 22.05 kHz, and holds the choice between the two rates.
+// 22.05 kHz, and holds the choice between the two rates. A save that fails
+// leaves any older file of the name as it was and says why in an alert.
 #pragma once
 
 #include <cstdint>

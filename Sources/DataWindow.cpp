@@ -5,6 +5,8 @@
 #include "SoundAnalyzer.h"
 #include "SoundSourceInterface.h"
 
+#include <string>
+
 namespace {
 
 const EventTypeSpec kDataWindowEvents[] = {{kEventClassWindow, kEventWindowDrawContent},
@@ -12,29 +14,43 @@ const EventTypeSpec kDataWindowEvents[] = {{kEventClassWindow, kEventWindowDrawC
                                            {kEventClassWindow, kEventWindowBoundsChanged},
                                            {kEventClassWindow, kEventWindowZoom}};
 
-void DrawNumber(long n) {
-    Str255 text;
-    NumToString(n, text);
-    DrawString(text);
-}
+constexpr short kTextLeft = 20;
+constexpr short kBandRight = 200;
 
-void DrawTwoDigits(long n) {
-    if (n <= 9) DrawString(PString("0"));
-    DrawNumber(n);
+std::string TwoDigits(long n) { return (n <= 9 ? "0" : "") + std::to_string(n); }
+
+void DrawLine(short baseline, const std::string& text) {
+    MoveTo(kTextLeft, baseline);
+    DrawString(PString(text.c_str()));
 }
 
 }  // namespace
 
 class DataWindow::Band {
 public:
-    Band(WindowRef window, Rect band, short size) {
+    // The band reaches from top down to the last baseline plus the font's
+    // descent, so every pixel the text can ink is erased before it is drawn
+    // again; drawing is clipped to the band, so nothing lands outside it.
+    Band(WindowRef window, short top, short lastBaseline, short size, short face = normal) {
         GetPort(&saved);
         SetPortWindowPort(window);
-        EraseRect(&band);
         ForeColor(blackColor);
         TextSize(size);
+        TextFace(face);
+        FontInfo font;
+        GetFontInfo(&font);
+        const Rect band = MakeRect(top, 0, lastBaseline + font.descent + 1, kBandRight);
+        EraseRect(&band);
+        ClipRect(&band);
     }
-    ~Band() { SetPort(saved); }
+    ~Band() {
+        GrafPtr port;
+        GetPort(&port);
+        Rect bounds;
+        ClipRect(GetPortBounds(port, &bounds));
+        TextFace(normal);
+        SetPort(saved);
+    }
 
 private:
     GrafPtr saved = nullptr;
@@ -59,38 +75,27 @@ void DataWindow::WriteElapsedTime() {
     // Called for every chunk; the figure changes once a second.
     if (drawnElapsedSeconds == ticks / 60) return;
     drawnElapsedSeconds = ticks / 60;
-    Band band(theWindow, MakeRect(0, 0, 42, 200), 36);
-    TextFace(bold);
-    MoveTo(20, 40);
-    DrawTwoDigits(ticks / 3600);
-    DrawString(PString(":"));
-    DrawTwoDigits((ticks % 3600) / 60);
-    TextFace(normal);
+    Band band(theWindow, 0, 40, 36, bold);
+    DrawLine(40, TwoDigits(ticks / 3600) + ":" + TwoDigits((ticks % 3600) / 60));
 }
 
 void DataWindow::WriteSaveRate() {
-    Band band(theWindow, MakeRect(50, 0, 60, 200), 10);
-    MoveTo(20, 60);
-    DrawString(PString(ramSoundBuffer->GetSaveRate() ? "Save AIFF at 22.05 kHz" : "Save AIFF at 44.1 kHz"));
+    Band band(theWindow, 50, 60, 10);
+    DrawLine(60, ramSoundBuffer->GetSaveRate() ? "Save AIFF at 22.05 kHz" : "Save AIFF at 44.1 kHz");
 }
 
 void DataWindow::WriteTransformSize() {
     {
-        Band band(theWindow, MakeRect(65, 0, 75, 200), 10);
-        MoveTo(20, 75);
-        DrawString(PString("Transform size = "));
-        DrawNumber(soundAnalyzer->GetTransformSize());
+        Band band(theWindow, 65, 75, 10);
+        DrawLine(75, "Transform size = " + std::to_string(soundAnalyzer->GetTransformSize()));
     }
     WriteResolution();
 }
 
 void DataWindow::WriteBandwidth() {
     {
-        Band band(theWindow, MakeRect(80, 0, 90, 200), 10);
-        MoveTo(20, 90);
-        DrawString(PString("Bandwidth = "));
-        DrawNumber(22050 / soundAnalyzer->GetBandwidth());
-        DrawString(PString(" Hz"));
+        Band band(theWindow, 80, 90, 10);
+        DrawLine(90, "Bandwidth = " + std::to_string(22050 / soundAnalyzer->GetBandwidth()) + " Hz");
     }
     WriteResolution();
 }
@@ -98,20 +103,13 @@ void DataWindow::WriteBandwidth() {
 void DataWindow::WriteResolution() {
     const int n = soundAnalyzer->GetTransformSize();
     const int b = soundAnalyzer->GetBandwidth();
-    const long long panelRange = mainWindow->CalculatePanelRangeInBufferShorts();
-    Band band(theWindow, MakeRect(95, 0, 135, 200), 10);
-    MoveTo(20, 105);
-    DrawString(PString("Frequency Resolution = "));
-    DrawNumber(((22050 / b) * 2) / n);
-    DrawString(PString(" Hz"));
-    MoveTo(20, 120);
-    DrawString(PString("Time Resolution = "));
-    DrawNumber((n * b * 1000) / 44100);
-    DrawString(PString(" ms"));
-    MoveTo(20, 135);
-    DrawString(PString("Duration of one panel = "));
-    DrawNumber(long(panelRange * 1000 / 44100));
-    DrawString(PString(" ms"));
+    // A wide window at the longest transforms spans millions of samples per
+    // panel: the product in milliseconds needs 64 bits.
+    const int64_t panelRange = mainWindow->CalculatePanelRangeInBufferShorts();
+    Band band(theWindow, 95, 135, 10);
+    DrawLine(105, "Frequency Resolution = " + std::to_string(((22050 / b) * 2) / n) + " Hz");
+    DrawLine(120, "Time Resolution = " + std::to_string((n * b * 1000) / 44100) + " ms");
+    DrawLine(135, "Duration of one panel = " + std::to_string(panelRange * 1000 / 44100) + " ms");
 }
 
 OSStatus DataWindow::DataWindowEventHandler(EventHandlerCallRef, EventRef event, void* userData) {

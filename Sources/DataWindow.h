@@ -32,8 +32,9 @@ public:
     static OSStatus DataWindowEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
 
 private:
-    // Saves the current port, erases the band in this window and sets the
-    // text size; the destructor of the returned guard restores the port.
+    // Saves the current port, sets the text size and face, erases the band of
+    // one line (or block of lines) and clips drawing to it; the destructor
+    // lifts the clip and restores the plain face and the port.
     class Band;
 
     WindowRef theWindow = nullptr;

@@ -5,7 +5,15 @@
 namespace {
 
 const EventTypeSpec kHelpEvents[] = {{kEventClassWindow, kEventWindowClickContentRgn},
+                                     {kEventClassWindow, kEventWindowClose},
                                      {kEventClassKeyboard, kEventRawKeyDown}};
+
+// The window a window event is about; a key goes to the window in front.
+WindowRef EventWindowOrFront(EventRef event) {
+    WindowRef window = nullptr;
+    GetEventParameter(event, kEventParamDirectObject, typeWindowRef, nullptr, sizeof window, nullptr, &window);
+    return window ? window : FrontWindow();
+}
 
 }  // namespace
 
@@ -36,18 +44,22 @@ void HelpWindow::Redraw() {
         case kHelpMoving: name = "HelpMoving"; field = &movingWindow; break;
         default: return;
     }
-    if (!nibRef || CreateWindowFromNib(nibRef, name, field) != noErr) return;
-    InstallStandardEventHandler(GetWindowEventTarget(*field));
+    // A page is kept once made: a held help key asks for it many times a second.
+    if (!*field) CreateHelpWindow(name, field);
+    if (!*field) return;
     ShowWindow(*field);
     SelectWindow(*field);
-    InstallEventHandler(GetWindowEventTarget(*field), GenericWindowEventHandler, 2, kHelpEvents, this, nullptr);
+}
+
+void HelpWindow::CreateHelpWindow(const char* name, WindowRef* field) {
+    if (!nibRef || CreateWindowFromNib(nibRef, name, field) != noErr) return;
+    InstallStandardEventHandler(GetWindowEventTarget(*field));
+    InstallEventHandler(GetWindowEventTarget(*field), GenericWindowEventHandler, 3, kHelpEvents, this, nullptr);
 }
 
 OSStatus HelpWindow::GenericWindowEventHandler(EventHandlerCallRef, EventRef event, void* userData) {
     auto* self = static_cast<HelpWindow*>(userData);
-    WindowRef front = FrontWindow();
-    const EventKind kind = GetEventKind(event);
-    if (kind == kEventRawKeyDown || kind == kEventWindowClickContentRgn) HideWindow(front);
+    HideWindow(EventWindowOrFront(event));
     SelectWindow(self->mainWindow->GetMainWindow());
     return noErr;
 }

@@ -1,6 +1,7 @@
-// The help pages and the title window. Each request creates a new window of
-// its topic from the interface file; a click or a key in it hides it and
-// brings the main window forward.
+// The help pages and the title window. Each topic has one window, created
+// from the interface file at its first request and brought to the front again
+// at every later one; a click, a key or a close request hides it and brings
+// the main window forward.
 #pragma once
 
 #include "Toolbox.h"
@@ -21,6 +22,9 @@ public:
     static OSStatus GenericWindowEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
 
 private:
+    // Creates the topic's window into field and installs its handlers.
+    void CreateHelpWindow(const char* name, WindowRef* field);
+
     IBNibRef nibRef = nullptr;
     MainWindow* mainWindow;
     WindowRef gettingStartedWindow = nullptr;

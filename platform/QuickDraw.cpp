@@ -23,10 +23,17 @@ RGBColor ClassicColor(long color) {
     }
 }
 
-// The part of r inside the port; empty (right <= left) when none.
-Rect ClipToPort(const GrafPort& port, const Rect& r) {
+// The part of r inside the port's bounds; empty (right <= left) when none.
+Rect ClipToBounds(const GrafPort& port, const Rect& r) {
     return MakeRect(std::max<int>(r.top, 0), std::max<int>(r.left, 0), std::min<int>(r.bottom, port.height),
                     std::min<int>(r.right, port.width));
+}
+
+// The part of r that drawing may change: inside the bounds and the clip.
+Rect ClipToPort(const GrafPort& port, const Rect& r) {
+    const Rect inBounds = ClipToBounds(port, r);
+    return MakeRect(std::max(inBounds.top, port.clip.top), std::max(inBounds.left, port.clip.left),
+                    std::min(inBounds.bottom, port.clip.bottom), std::min(inBounds.right, port.clip.right));
 }
 
 bool IsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
@@ -68,7 +75,11 @@ void FillRect(GrafPort& port, const Rect& r, const RGBColor& c) {
 }
 
 void PlotClipped(GrafPort& port, int x, int y) {
-    if (x >= 0 && y >= 0 && x < port.width && y < port.height) SetPixel(port, x, y, port.foreColor);
+    const Rect& c = port.clip;
+    if (x >= 0 && y >= 0 && x < port.width && y < port.height && x >= c.left && y >= c.top && x < c.right &&
+        y < c.bottom) {
+        SetPixel(port, x, y, port.foreColor);
+    }
 }
 
 }  // namespace
@@ -200,6 +211,10 @@ bool PtInRect(Point p, const Rect* r) {
     return p.h >= r->left && p.h < r->right && p.v >= r->top && p.v < r->bottom;
 }
 
+void ClipRect(const Rect* r) {
+    if (gCurrentPort) gCurrentPort->clip = *r;
+}
+
 namespace {
 
 // Equal sizes: rows are copied (or combined) word by word, no scaling.
@@ -281,7 +296,7 @@ long GetPixRowBytes(PixMapHandle pixMap) { return pixMap->rowBytes; }
 CTabHandle GetCTable(short) { return nullptr; }
 
 QImage PortToImage(const GrafPort& port, const Rect& area) {
-    const Rect clipped = ClipToPort(port, area);
+    const Rect clipped = ClipToBounds(port, area);
     if (IsEmpty(clipped)) return QImage();
     const int width = clipped.right - clipped.left;
     QImage image(width, clipped.bottom - clipped.top, QImage::Format_RGB32);

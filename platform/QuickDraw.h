@@ -1,7 +1,8 @@
 // Ports and drawing. A port is a 32-bit pixel buffer (bytes alpha, red, green,
 // blue per pixel; rows rowBytes apart) with its drawing state. Offscreen images
 // and window contents are both ports. All coordinates are port-local pixels with
-// (0, 0) at the top-left; all drawing is clipped to the port's bounds.
+// (0, 0) at the top-left; all drawing is clipped to the port's bounds and to
+// its clip rectangle.
 #pragma once
 
 #include "MacTypes.h"
@@ -36,6 +37,7 @@ struct GrafPort {
     short fontNum = 0;  // 0: the application font
     short textSize = 12;
     short textFace = 0;  // bit 0 bold, bit 1 italic, bit 2 underline
+    Rect clip = MakeRect(-32768, -32768, 32767, 32767);  // wide open until ClipRect
     // Called with the changed rectangle after every drawing operation, so a
     // window can repaint what changed.
     std::function<void(const Rect&)> changed;
@@ -85,6 +87,9 @@ void InvertRect(const Rect* r);
 void OffsetRect(Rect* r, short dh, short dv);
 void SetRect(Rect* r, short left, short top, short right, short bottom);
 bool PtInRect(Point p, const Rect* r);
+// Limits all later drawing in the current port to r (port-local pixels);
+// ClipRect with the port's bounds lifts the limit again.
+void ClipRect(const Rect* r);
 
 // Text (current port), drawn with Qt's font engine, baseline at the pen.
 constexpr short normal = 0;
@@ -96,6 +101,16 @@ void TextSize(short size);
 void TextFace(short face);
 // Font number of an installed family, or 0 when no such family is installed.
 void GetFNum(ConstStr255Param name, short* fontNum);
+// Metrics of the current port's font, size and face, in pixels: ascent above
+// and descent below the baseline, the widest character's advance, and the
+// leading between lines.
+struct FontInfo {
+    short ascent;
+    short descent;
+    short widMax;
+    short leading;
+};
+void GetFontInfo(FontInfo* info);
 void DrawString(ConstStr255Param text);  // advances the pen
 short StringWidth(ConstStr255Param text);
 

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -43,24 +44,27 @@ const FontAndMetrics& PortFont(const GrafPort& port) {
     return cache.emplace(key, FontAndMetrics{font, QFontMetrics(font)}).first->second;
 }
 
-// Blends a rendered image into the port with its top-left at (left, top).
+// Blends a rendered image into the port with its top-left at (left, top),
+// inside the port's bounds and clip.
 void BlendInto(GrafPort& port, const QImage& image, int left, int top) {
-    const int width = image.width(), height = image.height();
-    for (int y = 0; y < height; ++y) {
-        const int py = top + y;
-        if (py < 0 || py >= port.height) continue;
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int px = left + x;
-            const int alpha = qAlpha(line[x]);
-            if (px < 0 || px >= port.width || alpha == 0) continue;
+    const Rect& c = port.clip;
+    const int rowStart = std::max({top, 0, int(c.top)});
+    const int rowEnd = std::min({top + image.height(), port.height, int(c.bottom)});
+    const int columnStart = std::max({left, 0, int(c.left)});
+    const int columnEnd = std::min({left + image.width(), port.width, int(c.right)});
+    if (rowEnd <= rowStart || columnEnd <= columnStart) return;
+    for (int py = rowStart; py < rowEnd; ++py) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(py - top));
+        for (int px = columnStart; px < columnEnd; ++px) {
+            const QRgb ink = line[px - left];
+            const int alpha = qAlpha(ink);
+            if (alpha == 0) continue;
             UInt8* p = port.PixelAt(px, py);
-            const int rgb[3] = {qRed(line[x]), qGreen(line[x]), qBlue(line[x])};
+            const int rgb[3] = {qRed(ink), qGreen(ink), qBlue(ink)};
             for (int i = 0; i < 3; ++i) p[i + 1] = UInt8(rgb[i] + p[i + 1] * (255 - alpha) / 255);
         }
     }
-    port.NoteChanged(MakeRect(std::max(top, 0), std::max(left, 0), std::min(top + image.height(), port.height),
-                              std::min(left + image.width(), port.width)));
+    port.NoteChanged(MakeRect(rowStart, columnStart, rowEnd, columnEnd));
 }
 
 }  // namespace
@@ -97,6 +101,16 @@ void GetFNum(ConstStr255Param name, short* fontNum) {
     }
     families.push_back(family);
     *fontNum = short(families.size());
+}
+
+void GetFontInfo(FontInfo* info) {
+    GrafPtr port;
+    GetPort(&port);
+    *info = FontInfo{};
+    if (!port) return;
+    const QFontMetrics& metrics = PortFont(*port).metrics;
+    *info = FontInfo{short(metrics.ascent()), short(metrics.descent()), short(metrics.maxWidth()),
+                     short(metrics.leading())};
 }
 
 short StringWidth(ConstStr255Param text) {

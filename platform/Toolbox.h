@@ -1,6 +1,7 @@
 // Everything the application uses of the toolbox layer.
 #pragma once
 
+#include "Alerts.h"
 #include "Application.h"
 #include "Assert.h"
 #include "CarbonEvents.h"

@@ -3,9 +3,40 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdlib>
+#include <linux/capability.h>
+#include <new>
 #include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// Allocations above this size fail, as they do when memory runs short.
+std::size_t gLargestAllocation = SIZE_MAX;
+
+void* operator new(std::size_t size) {
+    if (size > gLargestAllocation) throw std::bad_alloc();
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+// Refuses large allocations for as long as it lives.
+class AllocationLimit {
+public:
+    explicit AllocationLimit(std::size_t bytes) { gLargestAllocation = bytes; }
+    ~AllocationLimit() { gLargestAllocation = SIZE_MAX; }
+};
+
+}  // namespace
 
 namespace {
 
@@ -63,7 +94,7 @@ TEST_P(AiffSave, WritesTheDocumentedHeaderAndBigEndianSamples) {
     EXPECT_EQ(BigEndian(bytes, 42, 4), uint32_t(8 + numBytes));
     const int step = c.halfRate ? 2 : 1;
     for (int i = 0; i < c.frames; ++i) {
-        ASSERT_EQ(BigEndian(bytes, 54 + 2 * i, 2), uint32_t(0x1234 + i * step)) << "frame " << i;
+        ASSERT_EQ(BigEndian(bytes, 54 + 2 * i, 2), uint16_t(0x1234 + i * step)) << "frame " << i;
     }
 }
 
@@ -78,14 +109,16 @@ TEST_P(AiffSave, ReadsBackWithAnIndependentReader) {
     EXPECT_EQ(info.frames, c.frames);
     std::vector<short> read(static_cast<std::size_t>(std::max(c.frames, 1)));
     EXPECT_EQ(sf_read_short(file, read.data(), c.frames), c.frames);
-    for (int i = 0; i < c.frames; ++i) EXPECT_EQ(read[std::size_t(i)], 0x1234 + i * (c.halfRate ? 2 : 1));
+    for (int i = 0; i < c.frames; ++i) ASSERT_EQ(read[std::size_t(i)], short(0x1234 + i * (c.halfRate ? 2 : 1)));
     sf_close(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, AiffSave,
                          ::testing::Values(SaveCase{"Full_1000Samples", 1000, false, 1000, 44100.0},
                                            SaveCase{"Half_5Samples", 5, true, 2, 22050.0},
-                                           SaveCase{"Half_1Sample", 1, true, 0, 22050.0}),
+                                           SaveCase{"Half_1Sample", 1, true, 0, 22050.0},
+                                           SaveCase{"Full_40000Samples", 40000, false, 40000, 44100.0},
+                                           SaveCase{"Half_40001Samples", 40001, true, 20000, 22050.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AiffSaveChoice, CancellingOrAnEmptyRecordingWritesNothing) {
@@ -117,5 +150,170 @@ TEST(AiffSaveChoice, AnUnwritablePlaceKeepsTheRecordingAndSaysSo) {
     EXPECT_EQ(harness.Beeps(), 1);
     EXPECT_EQ(harness.App().GetRamSoundBuffer()->GetBufferNumRecordedShorts(), 882);
 }
+
+// A save after a take of 20000 samples, a 40054-byte file.
+class AiffSaveFailure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        harness.Command('rec+');
+        harness.Sound().QueueSamples(std::vector<int16_t>(20000, 0x0123));
+        harness.RecordQueuedSound();
+        harness.Command('rec-');
+    }
+    // An older take of the same name, made before the save.
+    void WriteOlderFile() {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(olderBytes);
+    }
+    // Saves and returns what went to the error output.
+    std::string Save() {
+        harness.ScriptSaveAnswer(path);
+        testing::internal::CaptureStderr();
+        harness.Command('svaf');
+        return testing::internal::GetCapturedStderr();
+    }
+
+    AppHarness harness;
+    QTemporaryDir folder;
+    QString path = folder.path() + "/take.aiff";
+    const QByteArray olderBytes = QByteArray("FORM older take ") + QByteArray(100, 'x');
+};
+
+// Root passes every permission check: with the override dropped from this
+// thread's effective capabilities, a read-only folder refuses root as it
+// refuses any user. It is raised again afterwards.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride() {
+        syscall(SYS_capget, &header, saved);
+        __user_cap_data_struct lowered[2] = {saved[0], saved[1]};
+        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        syscall(SYS_capset, &header, lowered);
+    }
+    ~WithoutPermissionOverride() { syscall(SYS_capset, &header, saved); }
+
+private:
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[2]{};
+};
+
+// Files may not grow past the limit; a write beyond it fails with EFBIG
+// instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, saved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedHandler);
+    }
+
+private:
+    rlimit saved{};
+    void (*savedHandler)(int) = nullptr;
+};
+
+enum class Obstacle { kReadOnlyFolder, kFileSizeLimit, kMissingFolder };
+
+struct FailureCase {
+    const char* name;
+    Obstacle obstacle;
+    const char* reason;
+};
+
+class SaveObstacle : public AiffSaveFailure, public ::testing::WithParamInterface<FailureCase> {
+protected:
+    std::string SaveAgainstTheObstacle() {
+        switch (GetParam().obstacle) {
+            case Obstacle::kReadOnlyFolder: {
+                QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+                WithoutPermissionOverride asAnyUser;
+                const std::string error = Save();
+                QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                return error;
+            }
+            case Obstacle::kFileSizeLimit: {
+                FileSizeLimit limit(16384);  // the save fails partway
+                return Save();
+            }
+            case Obstacle::kMissingFolder:
+                path = folder.path() + "/missing/take.aiff";
+                return Save();
+        }
+        return {};
+    }
+};
+
+TEST_P(SaveObstacle, TellsTheFileAndTheReasonAndKeepsTheOlderFile) {
+    WriteOlderFile();
+    const std::string error = SaveAgainstTheObstacle();
+    const QString reason = GetParam().reason;
+    ASSERT_EQ(harness.Alerts().size(), 1u);
+    const ShownAlert& alert = harness.Alerts().front();
+    EXPECT_EQ(alert.type, kAlertStopAlert);
+    EXPECT_TRUE(alert.error.contains(path)) << alert.error.toStdString();
+    EXPECT_TRUE(alert.explanation.startsWith(reason)) << alert.explanation.toStdString();
+    EXPECT_NE(error.find(path.toStdString()), std::string::npos) << error;
+    EXPECT_NE(error.find(reason.toStdString()), std::string::npos) << error;
+    EXPECT_EQ(harness.Beeps(), 1);
+    EXPECT_EQ(harness.App().GetRamSoundBuffer()->GetBufferNumRecordedShorts(), 20000);
+    QFile older(folder.path() + "/take.aiff");
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), olderBytes);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"take.aiff"})
+        << "no partial file is left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, SaveObstacle,
+    ::testing::Values(FailureCase{"ReadOnlyFolder", Obstacle::kReadOnlyFolder, "Permission denied"},
+                      FailureCase{"FileTooLarge", Obstacle::kFileSizeLimit, "File too large"},
+                      FailureCase{"MissingFolder", Obstacle::kMissingFolder, "No such file or directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NoCopyCase {
+    const char* name;
+    bool halfRate;
+    int frames;
+};
+
+class SaveWithoutCopy : public ::testing::TestWithParam<NoCopyCase> {};
+
+// A take of 2 MB saves while no block of even half of that can be had: the
+// samples go to the file without a copy of the take.
+TEST_P(SaveWithoutCopy, NeedsNoBlockTheSizeOfTheTake) {
+    constexpr int kRecorded = 1000000;
+    AppHarness harness;
+    std::vector<int16_t> samples(kRecorded);
+    for (int i = 0; i < kRecorded; ++i) samples[std::size_t(i)] = int16_t(i * 7);
+    harness.App().GetRamSoundBuffer()->StoreBytes(reinterpret_cast<const char*>(samples.data()), 2 * kRecorded);
+    if (GetParam().halfRate) harness.Command('sv22');
+    QTemporaryDir folder;
+    const QString path = folder.path() + "/take.aiff";
+    harness.ScriptSaveAnswer(path);
+    {
+        AllocationLimit limit(256 * 1024);
+        harness.Command('svaf');
+    }
+    EXPECT_TRUE(harness.Alerts().empty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 54 + 2 * GetParam().frames);
+    const int step = GetParam().halfRate ? 2 : 1;
+    for (int i = 0; i < GetParam().frames; ++i) {
+        const auto expected = uint16_t(samples[std::size_t(i * step)]);
+        ASSERT_EQ((uint8_t(bytes[54 + 2 * i]) << 8) | uint8_t(bytes[55 + 2 * i]), expected) << "frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SaveWithoutCopy,
+                         ::testing::Values(NoCopyCase{"Full", false, 1000000}, NoCopyCase{"Half", true, 500000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

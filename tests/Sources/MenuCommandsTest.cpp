@@ -26,12 +26,7 @@ protected:
     MainWindow& Main() { return *harness.App().GetMainWindow(); }
     WindowRef MainWindowRef() { return Main().GetMainWindow(); }
     QImage MainPixels() { return WindowPixels(MainWindowRef()); }
-    // The data window down to its last line's baseline: the descenders below it
-    // are drawn over without being erased first, so they darken at every write.
-    QImage DataPixels() {
-        const QImage all = WindowPixels(harness.App().GetDataWindow()->GetWindow());
-        return all.copy(0, 0, all.width(), 135);
-    }
+    QImage DataPixels() { return WindowPixels(harness.App().GetDataWindow()->GetWindow()); }
 
     void Record(int samples) {
         harness.Sound().QueueSamples(ToSamples16(Alternating(std::size_t(samples), 8000)));
@@ -266,22 +261,22 @@ struct HelpCase {
 
 class HelpCommand : public MenuCommands, public ::testing::WithParamInterface<HelpCase> {
 protected:
-    // The one window the command created, or null.
-    WindowRef ShowHelp() {
+    // The windows the command created.
+    std::vector<WindowRef> ShowHelp() {
         const std::vector<WindowRef> before = AllWindows();
         harness.Command(GetParam().command);
         std::vector<WindowRef> created;
         for (WindowRef window : AllWindows()) {
             if (std::find(before.begin(), before.end(), window) == before.end()) created.push_back(window);
         }
-        EXPECT_EQ(created.size(), 1u);
-        return created.size() == 1 ? created.front() : nullptr;
+        return created;
     }
 };
 
-TEST_P(HelpCommand, ShowsANewPageInFrontThatAKeyOrAClickPutsAway) {
-    WindowRef page = ShowHelp();
-    ASSERT_NE(page, nullptr);
+TEST_P(HelpCommand, ShowsItsPageInFrontThatAKeyOrAClickPutsAway) {
+    const std::vector<WindowRef> created = ShowHelp();
+    ASSERT_EQ(created.size(), 1u);
+    WindowRef page = created.front();
     EXPECT_EQ(GetWindowName(page), GetParam().window);
     EXPECT_TRUE(IsWindowVisible(page));
     EXPECT_EQ(FrontWindow(), page);
@@ -289,12 +284,11 @@ TEST_P(HelpCommand, ShowsANewPageInFrontThatAKeyOrAClickPutsAway) {
     EXPECT_FALSE(IsWindowVisible(page));
     EXPECT_EQ(FrontWindow(), MainWindowRef());
 
-    WindowRef again = ShowHelp();
-    ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, page);
-    EXPECT_EQ(FrontWindow(), again);
-    harness.Click(again, Point{20, 20});
-    EXPECT_FALSE(IsWindowVisible(again));
+    EXPECT_TRUE(ShowHelp().empty()) << "the page is shown again, not made anew";
+    EXPECT_TRUE(IsWindowVisible(page));
+    EXPECT_EQ(FrontWindow(), page);
+    harness.Click(page, Point{20, 20});
+    EXPECT_FALSE(IsWindowVisible(page));
     EXPECT_EQ(FrontWindow(), MainWindowRef());
 }
 

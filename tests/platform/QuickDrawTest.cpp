@@ -334,6 +334,107 @@ TEST(QuickDrawText, TextOffThePortChangesNoPixelButStillAdvancesThePen) {
     EXPECT_EQ(port.pen.h, -30 + width);
 }
 
+// Every ink of a string with descenders lies within the font's ascent above
+// and its descent below the baseline (the baseline row counts as below).
+TEST(QuickDrawText, FontInfoBoundsTheInkOfDescenders) {
+    GrafPort port{120, 60};
+    SetPort(&port);
+    TextSize(10);
+    FontInfo info;
+    GetFontInfo(&info);
+    MoveTo(10, 30);
+    DrawString(PString("gjpqy Hdlf"));
+    SetPort(nullptr);
+    EXPECT_GT(info.ascent, 0);
+    EXPECT_GT(info.descent, 0);
+    EXPECT_GE(info.widMax, info.ascent / 2);
+    int inkBelowBaseline = 0;
+    for (int y = 0; y < port.height; ++y) {
+        for (int x = 0; x < port.width; ++x) {
+            if (IsWhite(port, x, y)) continue;
+            EXPECT_GE(y, 30 - info.ascent) << "above the ascent at " << x << "," << y;
+            EXPECT_LE(y, 30 + info.descent) << "below the descent at " << x << "," << y;
+            if (y > 30) ++inkBelowBaseline;
+        }
+    }
+    EXPECT_GT(inkBelowBaseline, 0);
+}
+
+// ---- Clip ----
+
+struct ClipCase {
+    const char* name;
+    void (*draw)();
+};
+
+class Clip : public TinyPort, public ::testing::WithParamInterface<ClipCase> {};
+
+// Drawing over the whole port changes pixels inside the clip rectangle only;
+// clipping to the bounds again lets it reach everywhere.
+TEST_P(Clip, KeepsDrawingInsideTheClipRectangle) {
+    const Rect clip = MakeRect(2, 3, 7, 8);
+    auto changed = [&](bool inside) {
+        int count = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const bool in = y >= clip.top && y < clip.bottom && x >= clip.left && x < clip.right;
+                if (in == inside && !IsWhite(port, x, y)) ++count;
+            }
+        }
+        return count;
+    };
+    ClipRect(&clip);
+    GetParam().draw();
+    EXPECT_GT(changed(true), 0) << Picture(port);
+    EXPECT_EQ(changed(false), 0) << Picture(port);
+
+    const Rect bounds = port.Bounds();
+    ClipRect(&bounds);
+    GetParam().draw();
+    EXPECT_GT(changed(false), 0) << Picture(port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QuickDraw, Clip,
+    ::testing::Values(ClipCase{"PaintRect",
+                               [] {
+                                   const Rect all = MakeRect(0, 0, 10, 10);
+                                   PaintRect(&all);
+                               }},
+                      ClipCase{"InvertRect",
+                               [] {
+                                   const Rect all = MakeRect(0, 0, 10, 10);
+                                   InvertRect(&all);
+                               }},
+                      ClipCase{"Lines",
+                               [] {
+                                   MoveTo(0, 0);
+                                   LineTo(9, 9);
+                                   MoveTo(0, 9);
+                                   LineTo(9, 0);
+                               }},
+                      ClipCase{"CopyBits",
+                               [] {
+                                   GrafPtr target;
+                                   GetPort(&target);
+                                   GrafPort black{10, 10};
+                                   const Rect all = black.Bounds();
+                                   SetPort(&black);
+                                   PaintRect(&all);
+                                   SetPort(target);
+                                   CopyBits(&black, target, &all, &all, srcCopy, nullptr);
+                               }},
+                      ClipCase{"DrawString",
+                               [] {
+                                   TextSize(14);
+                                   TextFace(bold);
+                                   MoveTo(-2, 9);
+                                   DrawString(PString("WWWW"));
+                                   MoveTo(-2, 14);
+                                   DrawString(PString("WWWW"));
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Numbers and codes ----
 
 struct NumberCase {

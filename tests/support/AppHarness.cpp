@@ -33,6 +33,10 @@ void AppHarness::Build(std::function<std::unique_ptr<SoundInputDevice>()> factor
     ResetApplicationQuitRequest();
     SetSoundInputDeviceFactory(std::move(factory));
     SetSaveDialogScript([] { return std::nullopt; });
+    SetStandardAlertScript([this](AlertType type, const QString& error, const QString& explanation) {
+        alerts.push_back(ShownAlert{type, error, explanation});
+        return kAlertStdAlertOKButton;
+    });
     // The about box at start-up closes itself with its own button.
     SetAppModalLoopScript([](WindowRef window) {
         const ControlID ok{'abok', 1};
@@ -49,6 +53,7 @@ AppHarness::~AppHarness() {
     RemoveApplicationEventHandlers();
     SetSoundInputDeviceFactory({});
     SetSaveDialogScript({});
+    SetStandardAlertScript({});
     SetAppModalLoopScript({});
     ResetApplicationQuitRequest();
 }

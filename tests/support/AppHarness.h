@@ -1,6 +1,7 @@
 // Drives the whole application headless: builds the application object with a
-// scripted sound input, a fake clock, an about box that closes itself and a
-// scripted save dialog, and sends it commands, keys, clicks and control hits.
+// scripted sound input, a fake clock, an about box that closes itself, a
+// scripted save dialog and alerts that are recorded instead of shown, and
+// sends it commands, keys, clicks and control hits.
 #pragma once
 
 #include "MainObject.h"
@@ -28,6 +29,13 @@ public:
 
 private:
     double now = 10000.0;
+};
+
+// What an alert would have shown.
+struct ShownAlert {
+    AlertType type;
+    QString error;
+    QString explanation;
 };
 
 class AppHarness {
@@ -58,6 +66,7 @@ public:
     void RecordInChunks(const std::vector<int16_t>& samples, int chunkSamples);
     int Beeps() const { return BeepCount() - beepsAtStart; }
     void ScriptSaveAnswer(std::optional<QString> path);
+    const std::vector<ShownAlert>& Alerts() const { return alerts; }
 
 private:
     void Build(std::function<std::unique_ptr<SoundInputDevice>()> factory);
@@ -66,6 +75,7 @@ private:
     std::shared_ptr<SoundInputScript> sound = std::make_shared<SoundInputScript>();
     std::unique_ptr<MainObject> mainObject;
     int beepsAtStart = 0;
+    std::vector<ShownAlert> alerts;
 };
 
 // Pixels of a window's content or of an offscreen image.
