@@ -31,6 +31,7 @@ struct OpaqueWindowPtr {
     EventTarget target;
     std::vector<std::unique_ptr<OpaqueControlRef>> controls;
     QEventLoop* modalLoop = nullptr;
+    WindowAttributes attributes = kWindowCloseBoxAttribute;
     bool hostsMenuBar = false;
     QImage presented;              // the pixels the window shows
     std::vector<UInt8> shadow;     // the port's bytes as last presented
@@ -54,5 +55,7 @@ UInt32 CarbonModifiers(Qt::KeyboardModifiers modifiers);
 void NoteMouse(Point globalPoint);
 // Records that the window is now in front (it took a click or has the keys).
 void NoteWindowInFront(WindowRef window);
+// Gives every window outside a modal loop the menu's key equivalents.
 void AttachActionsToWindows();
+void DetachActionsFromWindow(WindowRef window);
 QString NibFolder(IBNibRef nib);
