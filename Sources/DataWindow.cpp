@@ -60,6 +60,8 @@ DataWindow::DataWindow(MainWindow* theMainWindow) : mainWindow(theMainWindow) {
     IBNibRef nib;
     if (CreateNibReference("main", &nib) != noErr) return;
     if (CreateWindowFromNib(nib, "DataWindow", &theWindow) == noErr) {
+        // It stays open until the main window is destroyed, so it has no close box.
+        ChangeWindowAttributes(theWindow, kWindowNoAttributes, kWindowCloseBoxAttribute);
         ShowWindow(theWindow);
         InstallStandardEventHandler(GetWindowEventTarget(theWindow));
         InstallEventHandler(GetWindowEventTarget(theWindow), DataWindowEventHandler, 4, kDataWindowEvents, this,

@@ -9,6 +9,8 @@ LevelMeter::LevelMeter() {
     IBNibRef nib;
     if (CreateNibReference("main", &nib) == noErr) {
         if (CreateWindowFromNib(nib, "LevelsWindow", &theWindow) == noErr) {
+            // It stays open until the main window is destroyed, so it has no close box.
+            ChangeWindowAttributes(theWindow, kWindowNoAttributes, kWindowCloseBoxAttribute);
             ShowWindow(theWindow);
             InstallStandardEventHandler(GetWindowEventTarget(theWindow));
         }

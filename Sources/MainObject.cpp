@@ -290,8 +290,9 @@ void MainObject::DoAboutBox() {
     if (created != noErr) return;
     ShowWindow(window);
     InstallStandardEventHandler(GetWindowEventTarget(window));
-    const EventTypeSpec controlHit[] = {{kEventClassControl, kEventControlHit}};
-    InstallEventHandler(GetWindowEventTarget(window), AboutBoxHandler, 1, controlHit, window, nullptr);
+    const EventTypeSpec aboutBoxEvents[] = {{kEventClassControl, kEventControlHit},
+                                            {kEventClassWindow, kEventWindowClose}};
+    InstallEventHandler(GetWindowEventTarget(window), AboutBoxHandler, 2, aboutBoxEvents, window, nullptr);
     GrafPtr saved;
     GetPort(&saved);
     SetPortWindowPort(window);
@@ -321,14 +322,19 @@ void MainObject::DoAboutBox() {
     SelectWindow(mainWindow->GetMainWindow());
 }
 
+// The OK button (ID 1) and the close button end the about box alike.
 OSStatus MainObject::AboutBoxHandler(EventHandlerCallRef call, EventRef event, void* userData) {
-    if (GetEventKind(event) == kEventControlHit) {
+    WindowRef window = static_cast<WindowRef>(userData);
+    if (GetEventClass(event) == kEventClassControl && GetEventKind(event) == kEventControlHit) {
         ControlRef control = nullptr;
         GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr,
                           &control);
         ControlID id{};
         GetControlID(control, &id);
-        if (id.id == 1) QuitAppModalLoopForWindow(static_cast<WindowRef>(userData));
+        if (id.id == 1) QuitAppModalLoopForWindow(window);
+    }
+    if (GetEventClass(event) == kEventClassWindow && GetEventKind(event) == kEventWindowClose) {
+        QuitAppModalLoopForWindow(window);
     }
     CallNextEventHandler(call, event);
     return noErr;

@@ -35,7 +35,8 @@ MainWindow::MainWindow() {
         if (CreateWindowFromNib(nib, "MainWindow", &theWindow) == noErr) {
             ShowWindow(theWindow);
             InstallStandardEventHandler(GetWindowEventTarget(theWindow));
-            InstallEventHandler(GetWindowEventTarget(theWindow), DoWindowHide, 1, kCloseEvent, this, nullptr);
+            InstallEventHandler(GetWindowEventTarget(theWindow), MainWindowCloseHandler, 1, kCloseEvent, this,
+                                nullptr);
             InstallEventHandler(GetWindowEventTarget(theWindow), MainWindowEventHandler, 4, kMainWindowEvents, this,
                                 nullptr);
         }
@@ -322,8 +323,9 @@ void MainWindow::RedrawRect(Rect r, bool inverse) {
     }
 }
 
-OSStatus MainWindow::DoWindowHide(EventHandlerCallRef, EventRef event, void*) {
-    HideWindow(EventWindow(event));
+// The menu bar lives in this window, so closing it quits as the menu's quit does.
+OSStatus MainWindow::MainWindowCloseHandler(EventHandlerCallRef, EventRef, void*) {
+    ProcessHICommand(kHICommandQuit);
     return noErr;
 }
 
@@ -373,8 +375,8 @@ OSStatus MainWindow::ScalesWindowEventHandler(EventHandlerCallRef, EventRef even
         case kEventWindowBoundsChanged:
             self->RedrawScales();
             break;
-        case kEventWindowClose:
-            HideWindow(EventWindow(event));
+        case kEventWindowClose:  // closing either scale is the same as toggling both off
+            if (self->scalesShown) self->ToggleScales();
             break;
         default:
             break;

@@ -68,7 +68,7 @@ public:
     WindowRef GetFreqScaleWindow() const { return freqScaleWindow; }
     WindowRef GetTimeScaleWindow() const { return timeScaleWindow; }
 
-    static OSStatus DoWindowHide(EventHandlerCallRef call, EventRef event, void* userData);
+    static OSStatus MainWindowCloseHandler(EventHandlerCallRef call, EventRef event, void* userData);
     static OSStatus MainWindowEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
     static OSStatus ScalesWindowEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
 

@@ -39,6 +39,8 @@ WindowBufferPosition::WindowBufferPosition() {
     IBNibRef nib;
     if (CreateNibReference("main", &nib) == noErr) {
         if (CreateWindowFromNib(nib, "WindBuffPos", &theWindow) == noErr) {
+            // It stays open until the main window is destroyed, so it has no close box.
+            ChangeWindowAttributes(theWindow, kWindowNoAttributes, kWindowCloseBoxAttribute);
             ShowWindow(theWindow);
             InstallStandardEventHandler(GetWindowEventTarget(theWindow));
             InstallEventHandler(GetWindowEventTarget(theWindow), WindBuffPosWindEventHandler, 4, kNavigationEvents,

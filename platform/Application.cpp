@@ -61,23 +61,46 @@ char KeyCharacter(const QKeyEvent* event) {
     return 0;
 }
 
-// Sends a Qt key event as a raw key event to its window, which passes it on
-// to the application; true when a handler consumed it.
-bool DispatchKey(QObject* receiver, const QKeyEvent* key) {
+// Where a key goes. The application's own keys act only from one of its
+// toolbox windows, with no text field focused and no dialog open; elsewhere
+// the key belongs to the widget. Return still reaches a window's standard
+// handler from a text field, for the default button.
+enum class KeyRoute { kWidgetOnly, kWindowOnly, kWindowThenApplication };
+
+bool IsReturn(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
+
+KeyRoute RouteOf(const QWidget* receiver, const QKeyEvent* key) {
+    WindowRef window = WindowOfWidget(receiver);
+    if (!window) return KeyRoute::kWidgetOnly;  // one of Qt's own dialogs
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal == window->frame) return KeyRoute::kWindowOnly;
+    if (modal) return KeyRoute::kWidgetOnly;
+    // A widget that takes typed text has the input-method attribute.
+    if (receiver->testAttribute(Qt::WA_InputMethodEnabled)) {
+        return IsReturn(key) ? KeyRoute::kWindowOnly : KeyRoute::kWidgetOnly;
+    }
+    return KeyRoute::kWindowThenApplication;
+}
+
+// Sends a Qt key event as a raw key event along its route; true when a
+// handler consumed it.
+bool DispatchKey(const QWidget* receiver, const QKeyEvent* key) {
     const EventKind kind = key->type() == QEvent::KeyRelease ? kEventRawKeyUp
                            : key->isAutoRepeat()               ? kEventRawKeyRepeat
                                                                : kEventRawKeyDown;
     if (kind == kEventRawKeyUp && key->isAutoRepeat()) return false;
+    const KeyRoute route = RouteOf(receiver, key);
+    if (route == KeyRoute::kWidgetOnly) return false;
     const char character = KeyCharacter(key);
     const UInt32 modifiers = CarbonModifiers(key->modifiers());
     EventRef event;
     CreateEvent(nullptr, kEventClassKeyboard, kind, 0, 0, &event);
     SetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, 1, &character);
     SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
-    WindowRef window = WindowOfWidget(qobject_cast<QWidget*>(receiver));
+    WindowRef window = WindowOfWidget(receiver);
     NoteWindowInFront(window);
-    const OSStatus result =
-        SendEventToEventTarget(event, window ? GetWindowEventTarget(window) : GetApplicationEventTarget());
+    const OptionBits options = route == KeyRoute::kWindowOnly ? kEventTargetDontPropagate : 0;
+    const OSStatus result = SendEventToEventTargetWithOptions(event, GetWindowEventTarget(window), options);
     ReleaseEvent(event);
     return result == noErr;
 }
@@ -101,7 +124,7 @@ ToolboxApplication::ToolboxApplication(int& argc, char** argv) : QApplication(ar
 bool ToolboxApplication::notify(QObject* receiver, QEvent* event) {
     const auto type = event->type();
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && receiver->isWidgetType()) {
-        if (DispatchKey(receiver, static_cast<QKeyEvent*>(event))) return true;
+        if (DispatchKey(static_cast<QWidget*>(receiver), static_cast<QKeyEvent*>(event))) return true;
     }
     return QApplication::notify(receiver, event);
 }

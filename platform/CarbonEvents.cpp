@@ -69,8 +69,12 @@ OSStatus RemoveEventHandler(EventHandlerRef handler) {
 }
 
 OSStatus SendEventToEventTarget(EventRef event, EventTargetRef target) {
+    return SendEventToEventTargetWithOptions(event, target, 0);
+}
+
+OSStatus SendEventToEventTargetWithOptions(EventRef event, EventTargetRef target, OptionBits options) {
     HandlerCall call;
-    for (EventTargetRef t = target; t; t = t->parent) {
+    for (EventTargetRef t = target; t; t = options & kEventTargetDontPropagate ? nullptr : t->parent) {
         for (auto it = t->handlers.rbegin(); it != t->handlers.rend(); ++it) {
             if (Matches(**it, event)) call.chain.emplace_back(*it, t);
         }

@@ -117,11 +117,15 @@ OSStatus InstallEventHandler(EventTargetRef target, EventHandlerUPP handler, UIn
 OSStatus InstallApplicationEventHandler(EventHandlerUPP handler, UInt32 numTypes, const EventTypeSpec* types,
                                         void* userData, EventHandlerRef* outRef);
 // Gives the target the standard handling of its kind (for windows: hiding on
-// close and the default button on Return).
+// close when the window has a close box, and the default button on Return).
 OSStatus InstallStandardEventHandler(EventTargetRef target);
 OSStatus RemoveEventHandler(EventHandlerRef handler);
 OSStatus CallNextEventHandler(EventHandlerCallRef call, EventRef event);
 OSStatus SendEventToEventTarget(EventRef event, EventTargetRef target);
+// With kEventTargetDontPropagate the event stays at the target: the targets
+// behind it (a control's window, a window's application) do not see it.
+constexpr OptionBits kEventTargetDontPropagate = 1 << 0;
+OSStatus SendEventToEventTargetWithOptions(EventRef event, EventTargetRef target, OptionBits options);
 
 OSStatus CreateEvent(void* allocator, EventClass eventClass, EventKind kind, EventTime when, UInt32 attributes,
                      EventRef* outEvent);

@@ -17,6 +17,7 @@ using OSErr = std::int16_t;
 using FourCharCode = std::uint32_t;
 using OSType = FourCharCode;
 using EventTime = double;  // seconds
+using OptionBits = std::uint32_t;
 
 constexpr OSStatus noErr = 0;
 constexpr OSStatus eventNotHandledErr = -9874;

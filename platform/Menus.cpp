@@ -50,12 +50,18 @@ void RegisterMenu(QMenu* menu) {
 }  // namespace
 
 void AttachActionsToWindows() {
-    // Key equivalents work from every window, not only the one with the menu bar.
+    // Key equivalents work from every window, not only the one with the menu
+    // bar; a window in a modal loop is a dialog, where they do nothing.
     for (WindowRef window : AllWindows()) {
+        if (window->modalLoop) continue;
         for (QAction* action : gCommands) {
             if (!window->frame->actions().contains(action)) window->frame->addAction(action);
         }
     }
+}
+
+void DetachActionsFromWindow(WindowRef window) {
+    for (QAction* action : gCommands) window->frame->removeAction(action);
 }
 
 OSStatus SetMenuBarFromNib(IBNibRef nib, const char* name) {

@@ -7,6 +7,8 @@
 
 class QAction;
 
+constexpr UInt32 kHICommandQuit = 'quit';
+
 // Loads the menu bar entry and places it in the window marked to host it.
 OSStatus SetMenuBarFromNib(IBNibRef nib, const char* name);
 MenuRef GetMenuHandle(SInt16 menuID);  // null when no such menu

@@ -31,6 +31,7 @@ struct OpaqueWindowPtr {
     EventTarget target;
     std::vector<std::unique_ptr<OpaqueControlRef>> controls;
     QEventLoop* modalLoop = nullptr;
+    WindowAttributes attributes = kWindowCloseBoxAttribute;
     bool hostsMenuBar = false;
     QPoint placedAt{-1, -1};       // where MoveWindow last put the content (global pixels)
     QImage presented;              // the pixels the window shows
@@ -55,5 +56,7 @@ UInt32 CarbonModifiers(Qt::KeyboardModifiers modifiers);
 void NoteMouse(Point globalPoint);
 // Records that the window is now in front (it took a click or has the keys).
 void NoteWindowInFront(WindowRef window);
+// Gives every window outside a modal loop the menu's key equivalents.
 void AttachActionsToWindows();
+void DetachActionsFromWindow(WindowRef window);
 QString NibFolder(IBNibRef nib);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QXmlStreamReader>
 #include <QDir>
 #include <QEventLoop>
@@ -146,6 +147,21 @@ private:
     bool released = false;
 };
 
+// The top-level widget of a window. A close request from the window manager
+// becomes the window's close event, and the handlers installed for it decide
+// what happens, so Qt itself closes nothing.
+class WindowFrame : public QWidget {
+public:
+    WindowFrame() : QWidget(nullptr, Qt::Window) {}
+    WindowRef window = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (window) SendWindowEvent(window, kEventWindowClose);
+    }
+};
+
 // Builds the content widget of a window as a PortView, so the .ui's top-level
 // widget is the window's content.
 class WindowLoader : public QUiLoader {
@@ -163,7 +179,8 @@ public:
 OSStatus StandardWindowHandler(EventTargetRef target, EventRef event) {
     auto* window = static_cast<WindowRef>(target->owner);
     if (event->eventClass == kEventClassWindow && event->kind == kEventWindowClose) {
-        HideWindow(window);
+        // Without a close box the request came from the window manager alone.
+        if (window->attributes & kWindowCloseBoxAttribute) HideWindow(window);
         return noErr;
     }
     if (event->eventClass == kEventClassKeyboard && event->kind == kEventRawKeyDown) {
@@ -199,6 +216,26 @@ QPoint TopLevelPosition(const QByteArray& ui) {
         }
     }
     return position;
+}
+
+// Asks the window manager for a close button or none. Qt hides a window whose
+// flags change, so a shown one is shown again.
+void ShowCloseButton(QWidget* frame, bool shown) {
+    Qt::WindowFlags flags = frame->windowFlags() | Qt::CustomizeWindowHint;
+    flags.setFlag(Qt::WindowCloseButtonHint, shown);
+    if (flags == frame->windowFlags()) return;
+    const bool visible = frame->isVisible();
+    frame->setWindowFlags(flags);
+    if (visible) frame->show();
+}
+
+// Qt applies a modality only when a window is shown, so a shown one is shown again.
+void SetModality(QWidget* frame, Qt::WindowModality modality) {
+    if (frame->windowModality() == modality) return;
+    const bool visible = frame->isVisible();
+    if (visible) frame->hide();
+    frame->setWindowModality(modality);
+    if (visible) frame->show();
 }
 
 void RegisterControls(WindowRef window) {
@@ -261,7 +298,9 @@ OSStatus CreateWindowFromNib(IBNibRef nib, const char* name, WindowRef* outWindo
     window->name = name;
     window->view = view;
     window->hostsMenuBar = view->property("hostsMenuBar").toBool();
-    window->frame = new QWidget(nullptr, Qt::Window);
+    auto* frame = new WindowFrame();
+    frame->window = window;
+    window->frame = frame;
     window->frame->setWindowTitle(view->windowTitle());
     window->frame->setProperty("toolboxWindow", QVariant::fromValue<void*>(window));
     window->frame->installEventFilter(view);
@@ -280,6 +319,19 @@ OSStatus CreateWindowFromNib(IBNibRef nib, const char* name, WindowRef* outWindo
     gWindows.push_back(window);
     AttachActionsToWindows();
     *outWindow = window;
+    return noErr;
+}
+
+OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese, WindowAttributes clearThese) {
+    if (!window) return paramErr;
+    window->attributes = (window->attributes | setThese) & ~clearThese;
+    ShowCloseButton(window->frame, window->attributes & kWindowCloseBoxAttribute);
+    return noErr;
+}
+
+OSStatus GetWindowAttributes(WindowRef window, WindowAttributes* outAttributes) {
+    if (!window) return paramErr;
+    *outAttributes = window->attributes;
     return noErr;
 }
 
@@ -389,11 +441,13 @@ OSStatus RunAppModalLoopForWindow(WindowRef window) {
     }
     QEventLoop loop;
     window->modalLoop = &loop;
-    window->frame->setWindowModality(Qt::ApplicationModal);
+    DetachActionsFromWindow(window);
+    SetModality(window->frame, Qt::ApplicationModal);
     window->frame->show();
     loop.exec();
-    window->frame->setWindowModality(Qt::NonModal);
+    SetModality(window->frame, Qt::NonModal);
     window->modalLoop = nullptr;
+    AttachActionsToWindows();
     return noErr;
 }
 

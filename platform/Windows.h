@@ -28,6 +28,15 @@ OSStatus CreateWindowFromNib(IBNibRef nib, const char* name, WindowRef* outWindo
 // Whether the file holds the named entry.
 bool NibHasEntry(const char* file, const char* entry);
 
+using WindowAttributes = OptionBits;
+constexpr WindowAttributes kWindowNoAttributes = 0;
+constexpr WindowAttributes kWindowCloseBoxAttribute = 1 << 0;  // every window starts with one
+// Sets, then clears, attributes of the window. A window without a close box
+// asks the window manager for no close button, and the standard handler leaves
+// it open when a close request comes all the same.
+OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese, WindowAttributes clearThese);
+OSStatus GetWindowAttributes(WindowRef window, WindowAttributes* outAttributes);
+
 void ShowWindow(WindowRef window);
 void HideWindow(WindowRef window);
 bool IsWindowVisible(WindowRef window);
@@ -52,7 +61,8 @@ QWidget* GetWindowContentWidget(WindowRef window);
 QWidget* GetWindowFrameWidget(WindowRef window);
 std::vector<WindowRef> AllWindows();
 
-// Modal loop for one window: other windows take no input until it ends.
+// Modal loop for one window, shown or not yet: other windows take no input and
+// the menu's key equivalents do nothing until it ends.
 OSStatus RunAppModalLoopForWindow(WindowRef window);
 OSStatus QuitAppModalLoopForWindow(WindowRef window);
 // Replaces the modal loop (tests): the function runs with the window shown and

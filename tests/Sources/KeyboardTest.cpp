@@ -1,13 +1,19 @@
 #include "AppHarness.h"
 #include "MainWindow.h"
+#include "RamSoundBuffer.h"
 #include "Signals.h"
 #include "SoundSourceInterface.h"
 #include "WindowBufferPosition.h"
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
+#include <QtTest/QTest>
+#include <functional>
 #include <string>
 
 namespace {
@@ -74,7 +80,17 @@ protected:
                        text.data());
     }
 
+    // Runs action with the modal dialog once its loop runs; action ends it.
+    void WhenModal(std::function<void(QDialog*)> action) {
+        QTimer::singleShot(0, &context, [action] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            action(dialog);
+        });
+    }
+
     AppHarness harness;
+    QObject context;  // drops a pending dialog action when the test ends
     SInt32 range = 0;
     SInt32 panelStep = 0;
 };
@@ -228,6 +244,101 @@ TEST_F(KeysWhileStopped, AKeyPressedInTheMainWindowReachesTheKeyboardHandler) {
     EXPECT_EQ(Hilite(kPanelForwardButton), kControlButtonPart);
 }
 
+// ---- Where real Qt key events go ----
+
+enum class Target { kSettingsDialog, kSaveDialogName, kMinutesField, kSecondsField, kMainWindow };
+
+struct TargetCase {
+    const char* name;
+    Target target;
+    bool singleKeysAct;  // the application's own keys ([ ] { } s space) act there
+    bool menuKeysAct;    // the menu's key equivalents act there
+    const char* typedText;  // what typing "[[[s" leaves in the widget, a text field
+};
+
+const TargetCase kTargets[] = {
+    {"SettingsDialog", Target::kSettingsDialog, false, false, ""},
+    {"SaveDialogName", Target::kSaveDialogName, false, false, "[[[s"},
+    {"MinutesField", Target::kMinutesField, false, true, "[[[s"},
+    {"SecondsField", Target::kSecondsField, false, true, "[[[s"},
+    {"MainWindow", Target::kMainWindow, true, true, ""},
+};
+
+// Hands type the widget that the target's keys go to: a dialog is opened
+// through its command, typed into while its modal loop runs, and cancelled.
+// Returns the widget's text afterwards when it is a text field.
+template <class Base>
+class KeysAt : public Base, public ::testing::WithParamInterface<TargetCase> {
+protected:
+    QString TypeAt(const std::function<void(QWidget*)>& type) {
+        QString text;
+        auto typeAndRead = [&](QWidget* receiver) {
+            ASSERT_NE(receiver, nullptr);
+            type(receiver);
+            if (auto* field = qobject_cast<QLineEdit*>(receiver)) text = field->text();
+        };
+        WindowRef navigation = this->Position().GetWindow();
+        switch (GetParam().target) {
+            case Target::kSettingsDialog:
+                this->WhenModal([&](QDialog* dialog) {
+                    typeAndRead(dialog);
+                    dialog->reject();
+                });
+                this->harness.Command('sett');
+                break;
+            case Target::kSaveDialogName:
+                SetSaveDialogScript({});
+                this->WhenModal([&](QDialog* dialog) {
+                    typeAndRead(dialog->findChild<QLineEdit*>("fileNameEdit"));
+                    dialog->reject();
+                });
+                this->harness.Command('svaf');
+                break;
+            case Target::kMinutesField:
+                this->SetFieldText('min ', 5, "");
+                typeAndRead(ControlWidget(navigation, 'min ', 5));
+                break;
+            case Target::kSecondsField:
+                this->SetFieldText('sec ', 6, "");
+                typeAndRead(ControlWidget(navigation, 'sec ', 6));
+                break;
+            case Target::kMainWindow:
+                typeAndRead(GetWindowContentWidget(this->Main().GetMainWindow()));
+                break;
+        }
+        return text;
+    }
+};
+
+std::string TargetName(const ::testing::TestParamInfo<TargetCase>& info) { return info.param.name; }
+
+using TypingWhileStopped = KeysAt<KeysWhileStopped>;
+
+TEST_P(TypingWhileStopped, PagesAndShowsTheScalesOnlyFromAToolboxWindowWithoutATextField) {
+    const QString typed = TypeAt([](QWidget* receiver) { TypeKeys(receiver, "[[[s"); });
+    const bool acts = GetParam().singleKeysAct;
+    EXPECT_EQ(Where(), range - (acts ? 3 : 0) * panelStep);
+    EXPECT_EQ(Main().GetScalesShown(), acts);
+    EXPECT_EQ(typed, GetParam().typedText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TypingWhileStopped, ::testing::ValuesIn(kTargets), TargetName);
+
+using MenuKeyEquivalent = KeysAt<KeysWhileStopped>;
+
+TEST_P(MenuKeyEquivalent, WorksFromEveryToolboxWindowButNotInsideAModalDialog) {
+    TypeAt([](QWidget* receiver) {
+        // Shortcuts follow the active window, so the receiver's window is made active first.
+        receiver->window()->activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), receiver->window());
+        QTest::keyClick(receiver, Qt::Key_R, Qt::ControlModifier);
+    });
+    EXPECT_EQ(Input().GetIsRecording(), GetParam().menuKeysAct);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyEquivalent, ::testing::ValuesIn(kTargets), TargetName);
+
 // Recording on its third window: the view could move both ways.
 class KeysWhileRecording : public Keys {
 protected:
@@ -257,6 +368,22 @@ TEST_F(KeysWhileRecording, STogglesTheScales) {
     EXPECT_TRUE(Main().GetScalesShown());
     EXPECT_TRUE(Input().GetIsRecording());
 }
+
+using SpaceWhileRecording = KeysAt<KeysWhileRecording>;
+
+TEST_P(SpaceWhileRecording, StopsTheTakeOnlyFromAToolboxWindowWithoutATextField) {
+    TypeAt([](QWidget* receiver) { TypeKeys(receiver, " "); });
+    const bool stops = GetParam().singleKeysAct;
+    EXPECT_EQ(Input().GetIsRecording(), !stops);
+    EXPECT_EQ(harness.Sound().stops, stops ? 1 : 0);
+    if (stops) return;
+    const SInt32 recorded = harness.App().GetRamSoundBuffer()->GetBufferNumRecordedShorts();
+    Record(882);
+    EXPECT_EQ(harness.App().GetRamSoundBuffer()->GetBufferNumRecordedShorts(), recorded + 882)
+        << "the take goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SpaceWhileRecording, ::testing::ValuesIn(kTargets), TargetName);
 
 TEST_F(KeysWhileRecording, SpaceStopsRecordingAndLeavesTheIdleTimer) {
     EventLoopTimerRef timer = MainObject::GetIdleEventTimer();

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+#include <string>
+
 namespace {
 
 std::vector<int16_t> Ramp(int count) {
@@ -139,6 +142,33 @@ TEST(IdleCycleEnd, DestroyingTheApplicationWhileRecordingStopsTheInput) {
 }  // namespace
 
 namespace {
+
+// A close request from the window manager, as the title bar's close button sends it.
+struct CloseCase {
+    const char* name;
+    const char* window;
+    bool quits;
+    bool closeButton;  // whether the window manager is asked to show one
+};
+
+class CloseRequest : public IdleCycle, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseRequest, QuitsFromTheMainWindowAndLeavesTheOthersOpen) {
+    QWidget* frame = GetWindowFrameWidget(FindWindowNamed(GetParam().window));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isVisible());
+    frame->close();
+    EXPECT_EQ(ApplicationQuitRequested(), GetParam().quits);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->windowFlags().testFlag(Qt::WindowCloseButtonHint), GetParam().closeButton);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainObject, CloseRequest,
+                         ::testing::Values(CloseCase{"MainWindow", "MainWindow", true, true},
+                                           CloseCase{"Navigation", "WindBuffPos", false, false},
+                                           CloseCase{"Data", "DataWindow", false, false},
+                                           CloseCase{"LevelMeter", "LevelsWindow", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainWindowLayout, KeepsTheContentSizeOfTheInterfaceFileWithTheMenuBarInPlace) {
     AppHarness harness;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -179,6 +180,28 @@ TEST_F(MainWindowTest, RowsBelowTheLastWholePanelStayWhite) {
     EXPECT_EQ(ColumnAt(MainImage(), 799, 1, 128), ColumnOf(1599 * 128));
     EXPECT_TRUE(AllWhite(MainImage().copy(0, 256, 800, 44)));
 }
+
+// Closing either scale window is the same as toggling the scales off.
+class ScaleWindowClose : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    WindowRef Closed() { return FindWindowNamed(GetParam()); }
+};
+
+TEST_P(ScaleWindowClose, HidesBothScalesAndTheKeyShowsThemAgain) {
+    harness.Key('s');
+    ASSERT_TRUE(Main().GetScalesShown());
+    GetWindowFrameWidget(Closed())->close();
+    EXPECT_FALSE(Main().GetScalesShown());
+    EXPECT_FALSE(IsWindowVisible(Main().GetFreqScaleWindow()));
+    EXPECT_FALSE(IsWindowVisible(Main().GetTimeScaleWindow()));
+    harness.Key('s');
+    EXPECT_TRUE(Main().GetScalesShown());
+    EXPECT_TRUE(IsWindowVisible(Main().GetFreqScaleWindow()));
+    EXPECT_TRUE(IsWindowVisible(Main().GetTimeScaleWindow()));
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, ScaleWindowClose, ::testing::Values("FreqScale", "TimeScale"),
+                         [](const auto& info) { return std::string(info.param); });
 
 struct ResizeCase {
     const char* name;

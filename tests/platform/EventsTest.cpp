@@ -130,6 +130,20 @@ TEST_F(HandlerChain, HandlersRunOnlyForTheirClassAndKindAndNotAfterRemoval) {
     EXPECT_EQ(Joined(log), "commands, keys");
 }
 
+TEST_F(HandlerChain, WithoutPropagationAnEventStaysAtItsTarget) {
+    EventTarget child(&target);
+    Behaviour onChild{"child"}, onParent{"parent"};
+    onChild.log = &log;
+    InstallEventHandler(&child, RecordingHandler, 1, &kTestEvent, &onChild, nullptr);
+    Install(&target, onParent);
+    EventRef event;
+    CreateEvent(nullptr, kTestClass, kTestKind, 0, 0, &event);
+    EXPECT_EQ(SendEventToEventTarget(event, &child), eventNotHandledErr);
+    EXPECT_EQ(SendEventToEventTargetWithOptions(event, &child, kEventTargetDontPropagate), eventNotHandledErr);
+    ReleaseEvent(event);
+    EXPECT_EQ(Joined(log), "child, parent, child");
+}
+
 // ---- Control, window, application ----
 
 struct Level {

@@ -4,8 +4,10 @@
 #include "HelpWindow.h"
 #include "MainWindow.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 FakeClock::FakeClock() {
@@ -22,13 +24,17 @@ void FakeClock::Run(double seconds, double step) {
     }
 }
 
-AppHarness::AppHarness() {
-    Build([script = sound] { return std::make_unique<ScriptedSoundInput>(script); });
+AppHarness::AppHarness() : AppHarness(StartUpAboutBox::kClosesItself) {}
+
+AppHarness::AppHarness(std::function<std::unique_ptr<SoundInputDevice>()> factory) {
+    Build(std::move(factory), StartUpAboutBox::kClosesItself);
 }
 
-AppHarness::AppHarness(std::function<std::unique_ptr<SoundInputDevice>()> factory) { Build(std::move(factory)); }
+AppHarness::AppHarness(StartUpAboutBox aboutBox) {
+    Build([script = sound] { return std::make_unique<ScriptedSoundInput>(script); }, aboutBox);
+}
 
-void AppHarness::Build(std::function<std::unique_ptr<SoundInputDevice>()> factory) {
+void AppHarness::Build(std::function<std::unique_ptr<SoundInputDevice>()> factory, StartUpAboutBox aboutBox) {
     beepsAtStart = BeepCount();
     ResetApplicationQuitRequest();
     SetSoundInputDeviceFactory(std::move(factory));
@@ -43,12 +49,17 @@ void AppHarness::Build(std::function<std::unique_ptr<SoundInputDevice>()> factor
         ControlRef button;
         if (GetControlByID(window, &ok, &button) == noErr) SendControlHit(button);
     });
+    if (aboutBox == StartUpAboutBox::kModalLoop) SetAppModalLoopScript({});
     mainObject = std::make_unique<MainObject>();
 }
 
 AppHarness::~AppHarness() {
-    QuitApplicationEventLoop();
-    mainObject->Run();  // returns at once, removing the idle timer
+    // The quit comes while the loop runs, as it does in the application: a
+    // quit that finds no loop running stays with Qt and would end the next
+    // test's dialogs and modal loops at once.
+    ResetApplicationQuitRequest();
+    QTimer::singleShot(0, qApp, [] { QuitApplicationEventLoop(); });
+    mainObject->Run();  // removes the idle timer
     mainObject.reset();
     RemoveApplicationEventHandlers();
     SetSoundInputDeviceFactory({});
@@ -74,6 +85,36 @@ OSStatus AppHarness::Key(char character, UInt32 modifiers, EventKind kind, Windo
 Point LocalToGlobalIn(WindowRef window, Point local) {
     const QPoint global = GetWindowContentWidget(window)->mapToGlobal(QPoint(local.h, local.v));
     return Point{SInt16(global.y()), SInt16(global.x())};
+}
+
+WindowRef FindWindowNamed(const QString& name) {
+    for (WindowRef window : AllWindows()) {
+        if (GetWindowName(window) == name) return window;
+    }
+    return nullptr;
+}
+
+QWidget* ControlWidget(WindowRef window, OSType signature, SInt32 id) {
+    if (!window) return nullptr;
+    for (QWidget* child : GetWindowContentWidget(window)->findChildren<QWidget*>()) {
+        const QVariant childSignature = child->property("controlSignature");
+        if (childSignature.isValid() && StringToFourCC(childSignature.toString().toStdString()) == signature &&
+            child->property("controlID").toInt() == id) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+void TypeKeys(QWidget* receiver, const QString& text) {
+    for (const QChar character : text) {
+        // Qt's key codes of printable characters are their upper-case codes.
+        const int key = character.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(receiver, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(receiver, &release);
+    }
 }
 
 void AppHarness::Click(WindowRef window, Point where, Qt::KeyboardModifiers modifiers) {

@@ -9,6 +9,7 @@
 #include "Toolbox.h"
 
 #include <QImage>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,11 +39,16 @@ struct ShownAlert {
     QString explanation;
 };
 
+// What the about box shown at start-up does: close itself with its own button
+// at once, or run its real modal loop, which the test ends.
+enum class StartUpAboutBox { kClosesItself, kModalLoop };
+
 class AppHarness {
 public:
     AppHarness();
     // Builds the application on the sound input that factory makes.
     explicit AppHarness(std::function<std::unique_ptr<SoundInputDevice>()> factory);
+    explicit AppHarness(StartUpAboutBox aboutBox);
     ~AppHarness();
 
     MainObject& App() { return *mainObject; }
@@ -69,7 +75,7 @@ public:
     const std::vector<ShownAlert>& Alerts() const { return alerts; }
 
 private:
-    void Build(std::function<std::unique_ptr<SoundInputDevice>()> factory);
+    void Build(std::function<std::unique_ptr<SoundInputDevice>()> factory, StartUpAboutBox aboutBox);
 
     FakeClock clock;
     std::shared_ptr<SoundInputScript> sound = std::make_shared<SoundInputScript>();
@@ -83,3 +89,10 @@ QImage WindowPixels(WindowRef window);
 QImage ImagePixels(GWorldWrapper* image);
 // Converts a window-local point to global pixels.
 Point LocalToGlobalIn(WindowRef window, Point local);
+// The window created from the named entry, or null when there is none.
+WindowRef FindWindowNamed(const QString& name);
+// The widget of a window's control, or null.
+QWidget* ControlWidget(WindowRef window, OSType signature, SInt32 id);
+// Types text into receiver as real Qt key presses and releases, one per
+// character, through the application's event delivery.
+void TypeKeys(QWidget* receiver, const QString& text);
