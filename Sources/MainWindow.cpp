@@ -205,8 +205,12 @@ void MainWindow::RedrawOneTransform(SInt32 bufferIndex, bool wrapWhenFull) {
     gww->CopyWorldBits(column, column, GetWindowPort(theWindow));
 }
 
+// Sizing and placing the scale windows reports their new bounds, which asks
+// for this redraw again; the redraw under way draws everything once, so the
+// nested request has nothing to add (and would draw the text twice over).
 void MainWindow::RedrawScales() {
-    if (!scalesShown) return;
+    if (!scalesShown || redrawingScales) return;
+    redrawingScales = true;
     EraseScales();
     const int panelSize = soundAnalyzer->GetPanelSize();
     const int bandwidth = soundAnalyzer->GetBandwidth();
@@ -219,6 +223,7 @@ void MainWindow::RedrawScales() {
     SetPort(saved);
     DrawFrequencyScale(origin, panelSize, bandwidth);
     DrawTimeScale(origin, transformSize, bandwidth);
+    redrawingScales = false;
 }
 
 // Kilohertz labels of one panel's height; label 5 × step marks 20000 / bandwidth Hz.

@@ -82,6 +82,7 @@ private:
     WindowRef timeScaleWindow = nullptr;
     SInt32 plotType = kSpectrum;
     bool scalesShown = false;
+    bool redrawingScales = false;
     SInt32 transformWindowIndex = 0;
     SInt32 numberOfPanels = 0;
     SInt32 numSamplesPerTransform = 0;

@@ -520,13 +520,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ScaleWindows, AScaleWindowResizedOrMovedReturnsToItsPlace) {
+    QCoreApplication::processEvents();  // lets the main window lay out its menu bar first
     harness.Key('s');
     const QImage freq = WindowPixels(Freq()), time = WindowPixels(Time());
     SizeWindow(Freq(), 60, 60, true);
     SizeWindow(Time(), 30, 90, true);
     EXPECT_EQ(WindowPixels(Freq()), freq);
     EXPECT_EQ(WindowPixels(Time()), time);
-    MoveWindow(Time(), 700, 500, false);
+    GetWindowFrameWidget(Time())->move(700, 500);  // as the user drags it
     QCoreApplication::processEvents();
     EXPECT_EQ(PlaceOf(Time()), QPoint(65, 10));
 }
