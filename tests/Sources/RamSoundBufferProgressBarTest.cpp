@@ -43,10 +43,8 @@ protected:
 class NarrowBar : public ProgressBar {
 protected:
     void SetUp() override {
-        IBNibRef nib;
-        ASSERT_EQ(CreateNibReference("main", &nib), noErr);
-        ASSERT_EQ(CreateWindowFromNib(nib, "WindBuffPos", &window), noErr);
-        DisposeNibReference(nib);
+        window = NewWindowFromInterfaceFile("WindBuffPos");
+        ASSERT_NE(window, nullptr);
         ShowWindow(window);
         GetWindowContentWidget(window)->setMinimumSize(0, 0);
         SizeWindow(window, 320, 160, true);

@@ -1,3 +1,4 @@
+#include "AppHarness.h"
 #include "CarbonEvents.h"
 #include "Controls.h"
 #include "Timers.h"
@@ -155,10 +156,8 @@ struct Level {
 class ControlEvents : public HandlerChain, public ::testing::WithParamInterface<Level> {
 protected:
     void SetUp() override {
-        IBNibRef nib;
-        ASSERT_EQ(CreateNibReference("main", &nib), noErr);
-        ASSERT_EQ(CreateWindowFromNib(nib, "WindBuffPos", &window), noErr);
-        DisposeNibReference(nib);
+        window = NewWindowFromInterfaceFile("WindBuffPos");
+        ASSERT_NE(window, nullptr);
         const ControlID id{'pgbk', 1};
         ASSERT_EQ(GetControlByID(window, &id, &control), noErr);
     }

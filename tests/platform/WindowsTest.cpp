@@ -1,5 +1,7 @@
 #include "Windows.h"
 
+#include "AppHarness.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,10 +15,8 @@ namespace {
 class ToolboxWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        IBNibRef nib;
-        ASSERT_EQ(CreateNibReference("main", &nib), noErr);
-        ASSERT_EQ(CreateWindowFromNib(nib, "DataWindow", &window), noErr);
-        DisposeNibReference(nib);
+        window = NewWindowFromInterfaceFile("DataWindow");
+        ASSERT_NE(window, nullptr);
         InstallStandardEventHandler(GetWindowEventTarget(window));
         ShowWindow(window);
     }

@@ -164,3 +164,12 @@ QImage ImagePixels(GWorldWrapper* image) {
     PixMapHandle pixels = image->GetSrcPixMap();
     return PortToImage(*pixels, pixels->Bounds());
 }
+
+WindowRef NewWindowFromInterfaceFile(const char* name) {
+    IBNibRef nib;
+    if (CreateNibReference("main", &nib) != noErr) return nullptr;
+    WindowRef window = nullptr;
+    CreateWindowFromNib(nib, name, &window);
+    DisposeNibReference(nib);
+    return window;
+}

@@ -89,6 +89,8 @@ QImage WindowPixels(WindowRef window);
 QImage ImagePixels(GWorldWrapper* image);
 // Converts a window-local point to global pixels.
 Point LocalToGlobalIn(WindowRef window, Point local);
+// A new window from the named entry of the interface file "main", or null.
+WindowRef NewWindowFromInterfaceFile(const char* name);
 // The window created from the named entry, or null when there is none.
 WindowRef FindWindowNamed(const QString& name);
 // The widget of a window's control, or null.
