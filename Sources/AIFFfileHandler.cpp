@@ -4,7 +4,6 @@
 
 #include <QSaveFile>
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 #include <cstdio>
@@ -67,14 +66,15 @@ bool WriteAll(QSaveFile& out, const void* bytes, std::size_t size) {
 // Writes n samples, every step-th one from data, as big-endian numbers. They
 // are swapped a block at a time: a copy of a full take would need 169 MB.
 bool WriteSamples(QSaveFile& out, const char* data, int32_t n, int step) {
-    constexpr int32_t kBlockFrames = 16384;
-    std::array<uint16_t, kBlockFrames> block;
+    constexpr int32_t kBlockFrames = 65536;  // 128 KB: few writes, and small beside the take
+    std::vector<uint16_t> block(std::size_t(std::min(kBlockFrames, std::max(n, 1))));
     for (int32_t first = 0; first < n; first += kBlockFrames) {
         const int32_t count = std::min(kBlockFrames, n - first);
+        const char* from = data + 2 * std::size_t(first) * std::size_t(step);
         for (int32_t i = 0; i < count; ++i) {
             uint16_t sample;
-            std::memcpy(&sample, data + 2 * std::size_t(first + i) * std::size_t(step), 2);
-            if (!AIFFfileHandler::systemUsesBigEndian()) sample = uint16_t((sample << 8) | (sample >> 8));
+            std::memcpy(&sample, from + 2 * std::size_t(i) * std::size_t(step), 2);
+            if constexpr (std::endian::native == std::endian::little) sample = __builtin_bswap16(sample);
             block[std::size_t(i)] = sample;
         }
         if (!WriteAll(out, block.data(), std::size_t(count) * 2)) return false;
