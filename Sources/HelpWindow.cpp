@@ -30,6 +30,11 @@ HelpWindow::HelpWindow(MainWindow* theMainWindow) : mainWindow(theMainWindow) {
     SetPort(saved);
 }
 
+HelpWindow::~HelpWindow() {
+    for (WindowRef window : {gettingStartedWindow, parametersWindow, movingWindow, titleWindow}) DisposeWindow(window);
+    if (nibRef) DisposeNibReference(nibRef);
+}
+
 void HelpWindow::ShowHelp(HelpType type) {
     helpType = type;
     Redraw();

@@ -13,6 +13,9 @@ public:
     enum HelpType { kHelpGettingStarted = 0, kHelpParameters, kHelpMoving, kHelpFrequency, kHelpTime, kHelpSection };
 
     explicit HelpWindow(MainWindow* mainWindow);
+    ~HelpWindow();
+    HelpWindow(const HelpWindow&) = delete;
+    HelpWindow& operator=(const HelpWindow&) = delete;
 
     void ShowHelp(HelpType type);
     void Redraw();

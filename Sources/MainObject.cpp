@@ -73,10 +73,13 @@ MainObject::MainObject() {
     DoAboutBox();
 }
 
+// The help windows go before the main window they bring forward.
 MainObject::~MainObject() {
     delete soundSourceInterface;
     delete ramSoundBuffer;
     delete soundAnalyzer;
+    delete sectionAnalyzer;
+    delete helpWindow;
     delete mainWindow;
     delete dataWindow;
 }

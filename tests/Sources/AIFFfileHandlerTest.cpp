@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <linux/capability.h>
 #include <new>
+#include <sched.h>
 #include <sndfile.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -218,7 +220,16 @@ private:
     void (*savedHandler)(int) = nullptr;
 };
 
-enum class Obstacle { kReadOnlyFolder, kFileSizeLimit, kMissingFolder };
+// A file system of a few pages on the folder, in a mount namespace of this
+// test's own, so nothing outside the process sees it; the save then meets a
+// full disk partway. False when this machine allows no such mount.
+bool MountSmallFileSystem(const QString& folder) {
+    if (unshare(CLONE_NEWNS) != 0) return false;
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    return mount("tmpfs", qPrintable(folder), "tmpfs", 0, "size=32k") == 0;
+}
+
+enum class Obstacle { kReadOnlyFolder, kFileSizeLimit, kMissingFolder, kDiskFull };
 
 struct FailureCase {
     const char* name;
@@ -228,6 +239,15 @@ struct FailureCase {
 
 class SaveObstacle : public AiffSaveFailure, public ::testing::WithParamInterface<FailureCase> {
 protected:
+    void SetUp() override {
+        if (GetParam().obstacle == Obstacle::kDiskFull && !MountSmallFileSystem(folder.path())) {
+            GTEST_SKIP() << "no small file system can be mounted here";
+        }
+        AiffSaveFailure::SetUp();
+    }
+    void TearDown() override {
+        if (GetParam().obstacle == Obstacle::kDiskFull) umount(qPrintable(folder.path()));
+    }
     std::string SaveAgainstTheObstacle() {
         switch (GetParam().obstacle) {
             case Obstacle::kReadOnlyFolder: {
@@ -243,6 +263,8 @@ protected:
             }
             case Obstacle::kMissingFolder:
                 path = folder.path() + "/missing/take.aiff";
+                return Save();
+            case Obstacle::kDiskFull:
                 return Save();
         }
         return {};
@@ -273,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
     Obstacles, SaveObstacle,
     ::testing::Values(FailureCase{"ReadOnlyFolder", Obstacle::kReadOnlyFolder, "Permission denied"},
                       FailureCase{"FileTooLarge", Obstacle::kFileSizeLimit, "File too large"},
-                      FailureCase{"MissingFolder", Obstacle::kMissingFolder, "No such file or directory"}),
+                      FailureCase{"MissingFolder", Obstacle::kMissingFolder, "No such file or directory"},
+                      FailureCase{"DiskFull", Obstacle::kDiskFull, "No space left on device"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NoCopyCase {
