@@ -1,0 +1,315 @@
+// A whole 32-minute take through the real sound path: a private PulseAudio
+// server whose default input is a pipe, fed a signal in which every sample
+// can be told from its neighbours at a hundred times real time; the take must
+// stop by itself when the buffer is full, hold every sample, and save to a
+// file that an independent reader gives back bit for bit.
+#include "AppHarness.h"
+#include "RamSoundBuffer.h"
+#include "SoundInputDevice.h"
+#include "SoundSourceInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <sndfile.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr long kRate = 44100;
+constexpr long kFullTake = 32L * 60 * kRate;         // what the buffer holds: 32:00.00
+constexpr long kFedSamples = (32L * 60 + 10) * kRate;  // ten seconds more than fits
+constexpr long kSpeedUp = 100;                        // times real time
+constexpr long kFeedBlock = 8820;                     // 2 ms of wall time at that pace
+
+// A bijective mix of the index: a dropped or repeated stretch of any length
+// shifts the sequence, and a shifted sequence disagrees at almost every sample.
+int16_t SignalAt(long i) {
+    auto x = uint32_t(i);
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return int16_t(x >> 16);
+}
+
+// Where in the signal four samples come from, searched in [from, to); -1 when nowhere.
+long FindInSignal(const int16_t* samples, long from, long to) {
+    for (long i = std::max(from, 0L); i < to; ++i) {
+        if (SignalAt(i) == samples[0] && SignalAt(i + 1) == samples[1] && SignalAt(i + 2) == samples[2] &&
+            SignalAt(i + 3) == samples[3]) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// A line of /proc/self/status, in kB.
+long StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length);
+    }
+    return -1;
+}
+
+// The private server, started once for the program and stopped even when the
+// test fails (and by its watcher if this process dies).
+class SoundServer {
+public:
+    static void Start() {
+        folder = new QTemporaryDir();
+        const QString dir = folder->path() + "/run";
+        const QString command = QString("bash %1/scripts/test-sound-server.sh start %2 %3")
+                                    .arg(TARVOLIN_SOURCE_DIR, dir)
+                                    .arg(getpid());
+        FILE* out = popen(command.toUtf8().constData(), "r");
+        char line[64] = {};
+        if (out && fgets(line, sizeof line, out)) pid = std::atoi(line);
+        if (out) pclose(out);
+        qputenv("XDG_RUNTIME_DIR", dir.toUtf8());
+        qputenv("PULSE_RUNTIME_PATH", (dir + "/pulse").toUtf8());
+        fifo = (dir + "/src.fifo").toStdString();
+    }
+
+    static void Stop() {
+        if (pid > 0) {
+            const QString command =
+                QString("bash %1/scripts/test-sound-server.sh stop %2").arg(TARVOLIN_SOURCE_DIR).arg(pid);
+            std::system(command.toUtf8().constData());
+        }
+        delete folder;
+        folder = nullptr;
+    }
+
+    static inline int pid = 0;
+    static inline std::string fifo;
+    static inline QTemporaryDir* folder = nullptr;
+};
+
+// Writes the signal into the pipe from its own thread, paced at kSpeedUp
+// times real time. It never blocks for long, so a failing test still ends.
+class Feeder {
+public:
+    Feeder() : thread([this] { Feed(); }) {}
+    ~Feeder() {
+        stop = true;
+        thread.join();
+    }
+    bool Done() const { return done; }
+    long Written() const { return written; }
+    double Seconds() const { return seconds; }
+
+private:
+    void Feed() {
+        // Non-blocking, so a server that is gone is an error and not a hang.
+        const int fd = open(SoundServer::fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            const auto start = Clock::now();
+            std::vector<int16_t> block(kFeedBlock);
+            while (written < kFedSamples && !stop) {
+                const long count = std::min(kFeedBlock, kFedSamples - written);
+                for (long i = 0; i < count; ++i) block[std::size_t(i)] = SignalAt(written + i);
+                if (!WriteAll(fd, block.data(), std::size_t(count) * 2)) break;
+                written += count;
+                std::this_thread::sleep_until(start + std::chrono::microseconds(written * 1000000 / (kRate * kSpeedUp)));
+            }
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            close(fd);
+        }
+        done = true;
+    }
+
+    bool WriteAll(int fd, const void* bytes, std::size_t size) {
+        const auto* next = static_cast<const char*>(bytes);
+        while (size > 0 && !stop) {
+            pollfd ready{fd, POLLOUT, 0};
+            if (poll(&ready, 1, 100) <= 0) continue;
+            const ssize_t n = write(fd, next, size);
+            if (n < 0 && errno == EAGAIN) continue;
+            if (n <= 0) return false;
+            next += n;
+            size -= std::size_t(n);
+        }
+        return size == 0;
+    }
+
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    std::atomic<long> written{0};
+    std::atomic<double> seconds{0.0};
+    std::thread thread;
+};
+
+// Samples the resident size every millisecond and keeps the largest.
+class ResidentPeak {
+public:
+    ResidentPeak()
+        : thread([this] {
+              while (!stop) {
+                  peak = std::max(peak.load(), StatusKb("VmRSS:"));
+                  std::this_thread::sleep_for(1ms);
+              }
+          }) {}
+    // The largest resident size seen, in kB, including one last look.
+    long Stop() {
+        stop = true;
+        thread.join();
+        return std::max(peak.load(), StatusKb("VmRSS:"));
+    }
+
+private:
+    std::atomic<bool> stop{false};
+    std::atomic<long> peak{0};
+    std::thread thread;
+};
+
+class FullTake : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::signal(SIGPIPE, SIG_IGN);  // a server that dies mid-feed is a failed write, not the end
+        SoundServer::Start();
+    }
+    static void TearDownTestSuite() { SoundServer::Stop(); }
+
+    void SetUp() override {
+        ASSERT_GT(SoundServer::pid, 0) << "the private sound server did not start";
+        ASSERT_TRUE(saveFolder.isValid());
+        harness = std::make_unique<AppHarness>([] { return CreateSystemSoundInputDevice(); });
+    }
+
+    RamSoundBuffer& Buffer() { return *harness->App().GetRamSoundBuffer(); }
+
+    // Idle passes while the real device delivers, until the take has stopped
+    // by itself or a few seconds after the feeder ran out.
+    void RecordUntilFull(const Feeder& feeder) {
+        const auto giveUp = Clock::now() + 300s;
+        std::optional<Clock::time_point> fedAt;
+        while (MainObject::GetIdleEventTimer() && Clock::now() < giveUp && (!fedAt || Clock::now() < *fedAt + 3s)) {
+            harness->Clock().Run(0.02);  // long enough for the idle timer to fire at least once
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(1ms);
+            if (!fedAt && feeder.Done()) fedAt = Clock::now();
+        }
+    }
+
+    // Every sample of the take must be the next one of the signal, from
+    // wherever in the signal the take began.
+    void ExpectEverySampleRight() {
+        const int16_t* take = Buffer().GetStart();
+        const long recorded = Buffer().GetBufferNumRecordedShorts();
+        ASSERT_GE(recorded, 4);
+        const long first = FindInSignal(take, 0, kFedSamples - kFullTake + 1);
+        ASSERT_GE(first, 0) << "the take does not begin with the first ten seconds of the signal; it begins "
+                            << take[0] << ", " << take[1] << ", " << take[2] << ", " << take[3];
+        long wrong = 0;
+        long firstWrong = -1;
+        for (long i = 0; i < recorded; ++i) {
+            if (take[i] != SignalAt(first + i)) {
+                if (firstWrong < 0) firstWrong = i;
+                ++wrong;
+            }
+        }
+        std::printf("full take: begins at signal sample %ld\n", first);
+        EXPECT_EQ(wrong, 0) << "of " << recorded << " samples; the first wrong one is take sample " << firstWrong
+                            << ", " << Continuation(take, firstWrong, recorded, first + firstWrong);
+    }
+
+    // What the take holds from a wrong sample on: a later or an earlier part
+    // of the signal (samples lost or repeated), or something else.
+    static std::string Continuation(const int16_t* take, long at, long recorded, long expected) {
+        if (at < 0 || at + 4 > recorded) return "at the very end";
+        const long found = FindInSignal(take + at, 0, kFedSamples);
+        if (found < 0) return "which is nowhere in the signal";
+        if (found > expected) return "where " + std::to_string(found - expected) + " samples of the signal are missing";
+        return "where " + std::to_string(expected - found) + " samples of the signal come again";
+    }
+
+    // The saved file, read with libsndfile, against the buffer.
+    void ExpectFileEqualsTake(const QString& path) {
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+        EXPECT_EQ(info.format, SF_FORMAT_AIFF | SF_FORMAT_PCM_16);
+        EXPECT_EQ(info.samplerate, kRate);
+        EXPECT_EQ(info.channels, 1);
+        EXPECT_EQ(info.frames, kFullTake);
+        const int16_t* take = Buffer().GetStart();
+        std::vector<short> block(1 << 20);
+        long read = 0;
+        long firstDifferent = -1;
+        while (firstDifferent < 0) {
+            const sf_count_t n = sf_readf_short(file, block.data(), sf_count_t(block.size()));
+            if (n <= 0) break;
+            const long count = std::min(long(n), kFullTake - read);
+            if (std::memcmp(block.data(), take + read, std::size_t(std::max(count, 0L)) * 2) != 0) {
+                for (long i = 0; i < count && firstDifferent < 0; ++i) {
+                    if (block[std::size_t(i)] != take[read + i]) firstDifferent = read + i;
+                }
+            }
+            read += n;
+        }
+        sf_close(file);
+        EXPECT_EQ(firstDifferent, -1) << "the file differs from the take first at frame " << firstDifferent;
+        EXPECT_EQ(read, kFullTake);
+    }
+
+    QTemporaryDir saveFolder;  // holds the saved take; removed whatever the outcome
+    std::unique_ptr<AppHarness> harness;
+};
+
+TEST_F(FullTake, StopsByItselfAtFullHoldsEverySampleAndSavesBitForBit) {
+    ASSERT_EQ(Buffer().GetBufferSizeShorts(), kFullTake);
+    ASSERT_EQ(harness->Beeps(), 0) << "the input did not open";
+    harness->Command('rec+');
+    ASSERT_TRUE(harness->App().GetSoundSourceInterface()->GetIsRecording()) << "recording did not start";
+    {
+        Feeder feeder;
+        RecordUntilFull(feeder);
+        ASSERT_FALSE(harness->App().GetSoundSourceInterface()->GetIsRecording())
+            << "the take did not stop by itself; it holds " << Buffer().GetBufferNumRecordedShorts() << " of "
+            << kFullTake << " samples, and " << feeder.Written() << " were fed";
+        std::printf("full take: fed %ld samples in %.1f s of wall time\n", feeder.Written(), feeder.Seconds());
+    }
+    EXPECT_EQ(MainObject::GetIdleEventTimer(), nullptr) << "the idle timer outlived the take";
+    EXPECT_TRUE(Buffer().GetBufferFull());
+    ASSERT_EQ(Buffer().GetBufferNumRecordedShorts(), kFullTake);
+    ExpectEverySampleRight();
+
+    const long residentAtFull = StatusKb("VmRSS:");
+    const QString path = saveFolder.filePath("full take.aiff");
+    harness->ScriptSaveAnswer(path);
+    ResidentPeak peak;
+    harness->Command('svaf');
+    const long residentDuringSave = peak.Stop();
+    std::printf("full take: resident %ld kB at full, at most %ld kB during the save (%+ld kB)\n", residentAtFull,
+                residentDuringSave, residentDuringSave - residentAtFull);
+    RecordProperty("ResidentAtFullKB", std::to_string(residentAtFull));
+    RecordProperty("PeakResidentDuringSaveKB", std::to_string(residentDuringSave));
+    EXPECT_TRUE(harness->Alerts().empty()) << "the save failed";
+    EXPECT_LE(residentDuringSave - residentAtFull, 16 * 1024) << "the save holds more than a block beside the take";
+    ExpectFileEqualsTake(path);
+}
+
+}  // namespace
