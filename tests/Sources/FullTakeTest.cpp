@@ -19,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -40,27 +41,81 @@ constexpr long kFedSamples = (32L * 60 + 10) * kRate;  // ten seconds more than 
 constexpr long kSpeedUp = 100;                        // times real time
 constexpr long kFeedBlock = 8820;                     // 2 ms of wall time at that pace
 
-// A bijective mix of the index: a dropped or repeated stretch of any length
-// shifts the sequence, and a shifted sequence disagrees at almost every sample.
-int16_t SignalAt(long i) {
-    auto x = uint32_t(i);
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return int16_t(x >> 16);
+// Within each stretch of a prime number of samples, the sample's place times
+// a factor of its own, modulo the prime. A dropped or repeated stretch of any
+// length shifts the sequence, and a shifted sequence disagrees at almost
+// every sample; two samples in a row tell which stretch they belong to.
+constexpr long kPeriod = 65521;
+constexpr long kMatch = 8;  // samples that must agree to place a piece of the take
+
+long Factor(long period) { return period % (kPeriod - 1) + 1; }
+
+int16_t SignalAt(long i) { return int16_t((i % kPeriod) * Factor(i / kPeriod) % kPeriod - 32760); }
+
+// The inverse of each stretch's factor modulo the prime.
+const std::vector<long>& InverseFactors() {
+    static const std::vector<long> inverses = [] {
+        std::vector<long> result;
+        for (long period = 0; period * kPeriod < kFedSamples; ++period) {
+            long power = 1;  // Factor^(kPeriod - 2), which is its inverse as kPeriod is prime
+            for (long base = Factor(period), e = kPeriod - 2; e > 0; e >>= 1, base = base * base % kPeriod) {
+                if (e & 1) power = power * base % kPeriod;
+            }
+            result.push_back(power);
+        }
+        return result;
+    }();
+    return inverses;
 }
 
-// Where in the signal four samples come from, searched in [from, to); -1 when nowhere.
-long FindInSignal(const int16_t* samples, long from, long to) {
-    for (long i = std::max(from, 0L); i < to; ++i) {
-        if (SignalAt(i) == samples[0] && SignalAt(i + 1) == samples[1] && SignalAt(i + 2) == samples[2] &&
-            SignalAt(i + 3) == samples[3]) {
-            return i;
-        }
+// Where in the fed signal kMatch samples come from; -1 when nowhere.
+long FindInSignal(const int16_t* samples) {
+    const long value = long(samples[0]) + 32760;
+    if (value < 0 || value >= kPeriod) return -1;
+    const std::vector<long>& inverses = InverseFactors();
+    for (std::size_t period = 0; period < inverses.size(); ++period) {
+        const long i = long(period) * kPeriod + value * inverses[period] % kPeriod;
+        bool agrees = i + kMatch <= kFedSamples;
+        for (long k = 1; k < kMatch && agrees; ++k) agrees = SignalAt(i + k) == samples[k];
+        if (agrees) return i;
     }
     return -1;
+}
+
+// How a take differs from an unbroken stretch of the signal.
+struct Breaks {
+    long count = 0;     // places where the take leaves the signal
+    long lost = 0;      // signal samples skipped at those places
+    long repeated = 0;  // signal samples given again at those places
+    long foreign = 0;   // take samples found nowhere in the signal
+    std::string firstFew;
+};
+
+// Follows the take through the signal from its first sample, finding the
+// signal again wherever it leaves it; stops counting after many breaks.
+Breaks FollowSignal(const int16_t* take, long recorded, long first) {
+    constexpr long kMostBreaks = 10000;
+    Breaks breaks;
+    long expected = first;
+    for (long i = 0; i < recorded && breaks.count + breaks.foreign < kMostBreaks; ++i, ++expected) {
+        if (take[i] == SignalAt(expected)) continue;
+        const long found = i + kMatch <= recorded ? FindInSignal(take + i) : -1;
+        if (found < 0) {
+            ++breaks.foreign;
+            continue;
+        }
+        ++breaks.count;
+        const long shift = found - expected;
+        (shift > 0 ? breaks.lost : breaks.repeated) += std::abs(shift);
+        if (breaks.count <= 5) {
+            char line[128];
+            std::snprintf(line, sizeof line, "at %.3f s of the take %ld samples %s; ", double(i) / kRate,
+                          std::abs(shift), shift > 0 ? "lost" : "again");
+            breaks.firstFew += line;
+        }
+        expected = found;
+    }
+    return breaks;
 }
 
 // A line of /proc/self/status, in kB.
@@ -118,6 +173,11 @@ public:
         thread.join();
     }
     bool Done() const { return done; }
+    // Lets the feeder write the rest of the signal, for at most timeout.
+    void Finish(std::chrono::seconds timeout) const {
+        const auto giveUp = Clock::now() + timeout;
+        while (!done && Clock::now() < giveUp) std::this_thread::sleep_for(1ms);
+    }
     long Written() const { return written; }
     double Seconds() const { return seconds; }
 
@@ -214,36 +274,23 @@ protected:
         }
     }
 
-    // Every sample of the take must be the next one of the signal, from
-    // wherever in the signal the take began.
+    // Every sample of the take must be the next one of the signal, from its
+    // first sample on; where it is not, the message says what happened.
     void ExpectEverySampleRight() {
         const int16_t* take = Buffer().GetStart();
         const long recorded = Buffer().GetBufferNumRecordedShorts();
-        ASSERT_GE(recorded, 4);
-        const long first = FindInSignal(take, 0, kFedSamples - kFullTake + 1);
-        ASSERT_GE(first, 0) << "the take does not begin with the first ten seconds of the signal; it begins "
-                            << take[0] << ", " << take[1] << ", " << take[2] << ", " << take[3];
-        long wrong = 0;
-        long firstWrong = -1;
-        for (long i = 0; i < recorded; ++i) {
-            if (take[i] != SignalAt(first + i)) {
-                if (firstWrong < 0) firstWrong = i;
-                ++wrong;
-            }
-        }
-        std::printf("full take: begins at signal sample %ld\n", first);
-        EXPECT_EQ(wrong, 0) << "of " << recorded << " samples; the first wrong one is take sample " << firstWrong
-                            << ", " << Continuation(take, firstWrong, recorded, first + firstWrong);
-    }
-
-    // What the take holds from a wrong sample on: a later or an earlier part
-    // of the signal (samples lost or repeated), or something else.
-    static std::string Continuation(const int16_t* take, long at, long recorded, long expected) {
-        if (at < 0 || at + 4 > recorded) return "at the very end";
-        const long found = FindInSignal(take + at, 0, kFedSamples);
-        if (found < 0) return "which is nowhere in the signal";
-        if (found > expected) return "where " + std::to_string(found - expected) + " samples of the signal are missing";
-        return "where " + std::to_string(expected - found) + " samples of the signal come again";
+        ASSERT_GE(recorded, kMatch);
+        const long first = FindInSignal(take);
+        ASSERT_GE(first, 0) << "the take does not begin with the signal; it begins " << take[0] << ", " << take[1]
+                            << ", " << take[2] << ", " << take[3];
+        EXPECT_EQ(first, 0) << "the take misses the first samples of the signal";
+        const Breaks breaks = FollowSignal(take, recorded, first);
+        std::printf("full take: %ld samples; %ld breaks, %ld samples lost, %ld again, %ld from nowhere\n", recorded,
+                    breaks.count, breaks.lost, breaks.repeated, breaks.foreign);
+        EXPECT_EQ(breaks.count + breaks.foreign, 0)
+            << "the take leaves the signal " << breaks.count << " times (" << breaks.lost << " samples lost, "
+            << breaks.repeated << " again) and holds " << breaks.foreign << " samples from nowhere in it; "
+            << breaks.firstFew;
     }
 
     // The saved file, read with libsndfile, against the buffer.
@@ -287,15 +334,16 @@ TEST_F(FullTake, StopsByItselfAtFullHoldsEverySampleAndSavesBitForBit) {
     {
         Feeder feeder;
         RecordUntilFull(feeder);
-        ASSERT_FALSE(harness->App().GetSoundSourceInterface()->GetIsRecording())
-            << "the take did not stop by itself; it holds " << Buffer().GetBufferNumRecordedShorts() << " of "
-            << kFullTake << " samples, and " << feeder.Written() << " were fed";
+        feeder.Finish(5s);
         std::printf("full take: fed %ld samples in %.1f s of wall time\n", feeder.Written(), feeder.Seconds());
     }
+    ExpectEverySampleRight();  // first, as it tells what happened to a take that fell short
+    ASSERT_FALSE(harness->App().GetSoundSourceInterface()->GetIsRecording())
+        << "the take did not stop by itself; it holds " << Buffer().GetBufferNumRecordedShorts() << " of "
+        << kFullTake << " samples";
     EXPECT_EQ(MainObject::GetIdleEventTimer(), nullptr) << "the idle timer outlived the take";
     EXPECT_TRUE(Buffer().GetBufferFull());
     ASSERT_EQ(Buffer().GetBufferNumRecordedShorts(), kFullTake);
-    ExpectEverySampleRight();
 
     const long residentAtFull = StatusKb("VmRSS:");
     const QString path = saveFolder.filePath("full take.aiff");
