@@ -40,6 +40,10 @@ constexpr long kFullTake = 32L * 60 * kRate;         // what the buffer holds: 3
 constexpr long kFedSamples = (32L * 60 + 10) * kRate;  // ten seconds more than fits
 constexpr long kSpeedUp = 100;                        // times real time
 constexpr long kFeedBlock = 8820;                     // 2 ms of wall time at that pace
+// Fed but not yet in the take, at most: well inside the device's own buffer,
+// so that a machine too busy to keep up slows the feed down instead of
+// overflowing it, and whatever is lost is lost by the sound path itself.
+constexpr long kMostAhead = 2 * kRate;
 
 // Within each stretch of a prime number of samples, the sample's place times
 // a factor of its own, modulo the prime. A dropped or repeated stretch of any
@@ -164,7 +168,8 @@ public:
 };
 
 // Writes the signal into the pipe from its own thread, paced at kSpeedUp
-// times real time. It never blocks for long, so a failing test still ends.
+// times real time and never more than kMostAhead beyond the take. It never
+// blocks for long, so a failing test still ends.
 class Feeder {
 public:
     Feeder() : thread([this] { Feed(); }) {}
@@ -172,33 +177,31 @@ public:
         stop = true;
         thread.join();
     }
-    bool Done() const { return done; }
-    // Lets the feeder write the rest of the signal, for at most timeout.
-    void Finish(std::chrono::seconds timeout) const {
-        const auto giveUp = Clock::now() + timeout;
-        while (!done && Clock::now() < giveUp) std::this_thread::sleep_for(1ms);
-    }
-    long Written() const { return written; }
-    double Seconds() const { return seconds; }
+    long LargestBacklog() const { return largestBacklog; }
+    // What the take holds so far; the feeder keeps at most kMostAhead beyond it.
+    void SetTaken(long samples) { taken = samples; }
 
 private:
     void Feed() {
         // Non-blocking, so a server that is gone is an error and not a hang.
         const int fd = open(SoundServer::fifo.c_str(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0) {
-            const auto start = Clock::now();
+            auto next = Clock::now();
             std::vector<int16_t> block(kFeedBlock);
             while (written < kFedSamples && !stop) {
                 const long count = std::min(kFeedBlock, kFedSamples - written);
                 for (long i = 0; i < count; ++i) block[std::size_t(i)] = SignalAt(written + i);
+                while (written - taken > kMostAhead && !stop) std::this_thread::sleep_for(100us);
+                largestBacklog = std::max(largestBacklog.load(), written - taken);
                 if (!WriteAll(fd, block.data(), std::size_t(count) * 2)) break;
                 written += count;
-                std::this_thread::sleep_until(start + std::chrono::microseconds(written * 1000000 / (kRate * kSpeedUp)));
+                // After a wait the pace starts again from now, without a burst.
+                next = std::max(next, Clock::now() - 1ms) +
+                       std::chrono::microseconds(count * 1000000 / (kRate * kSpeedUp));
+                std::this_thread::sleep_until(next);
             }
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
             close(fd);
         }
-        done = true;
     }
 
     bool WriteAll(int fd, const void* bytes, std::size_t size) {
@@ -216,9 +219,9 @@ private:
     }
 
     std::atomic<bool> stop{false};
-    std::atomic<bool> done{false};
     std::atomic<long> written{0};
-    std::atomic<double> seconds{0.0};
+    std::atomic<long> taken{0};
+    std::atomic<long> largestBacklog{0};
     std::thread thread;
 };
 
@@ -262,16 +265,22 @@ protected:
     RamSoundBuffer& Buffer() { return *harness->App().GetRamSoundBuffer(); }
 
     // Idle passes while the real device delivers, until the take has stopped
-    // by itself or a few seconds after the feeder ran out.
-    void RecordUntilFull(const Feeder& feeder) {
-        const auto giveUp = Clock::now() + 300s;
-        std::optional<Clock::time_point> fedAt;
-        while (MainObject::GetIdleEventTimer() && Clock::now() < giveUp && (!fedAt || Clock::now() < *fedAt + 3s)) {
+    // by itself or has not grown for a few seconds.
+    void RecordUntilFull(Feeder& feeder) {
+        const auto giveUp = Clock::now() + 400s;
+        long taken = 0;
+        auto grewAt = Clock::now();
+        while (MainObject::GetIdleEventTimer() && Clock::now() < giveUp && Clock::now() < grewAt + 5s) {
             harness->Clock().Run(0.02);  // long enough for the idle timer to fire at least once
             QCoreApplication::processEvents();
+            if (Buffer().GetBufferNumRecordedShorts() != taken) {
+                taken = Buffer().GetBufferNumRecordedShorts();
+                grewAt = Clock::now();
+                feeder.SetTaken(taken);
+            }
             std::this_thread::sleep_for(1ms);
-            if (!fedAt && feeder.Done()) fedAt = Clock::now();
         }
+        feeder.SetTaken(kFedSamples);  // the rest goes nowhere, and may come at full pace
     }
 
     // Every sample of the take must be the next one of the signal, from its
@@ -332,10 +341,13 @@ TEST_F(FullTake, StopsByItselfAtFullHoldsEverySampleAndSavesBitForBit) {
     harness->Command('rec+');
     ASSERT_TRUE(harness->App().GetSoundSourceInterface()->GetIsRecording()) << "recording did not start";
     {
+        const auto start = Clock::now();
         Feeder feeder;
         RecordUntilFull(feeder);
-        feeder.Finish(5s);
-        std::printf("full take: fed %ld samples in %.1f s of wall time\n", feeder.Written(), feeder.Seconds());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::printf("full take: recorded in %.1f s (%.0f times real time), fed at most %ld samples ahead of it\n",
+                    seconds, double(Buffer().GetBufferNumRecordedShorts()) / kRate / seconds,
+                    feeder.LargestBacklog());
     }
     ExpectEverySampleRight();  // first, as it tells what happened to a take that fell short
     ASSERT_FALSE(harness->App().GetSoundSourceInterface()->GetIsRecording())
