@@ -1,8 +1,8 @@
 // A whole 32-minute take through the real sound path: a private PulseAudio
-// server whose default input is a pipe, fed a signal in which every sample
-// can be told from its neighbours at a hundred times real time; the take must
-// stop by itself when the buffer is full, hold every sample, and save to a
-// file that an independent reader gives back bit for bit.
+// server whose default input is a pipe, fed at up to a hundred times real time
+// with a signal that shows any lost or repeated sample. The take must stop by
+// itself when the buffer is full, hold every sample, and save, without a copy
+// of the take, to a file that an independent reader gives back bit for bit.
 #include "AppHarness.h"
 #include "RamSoundBuffer.h"
 #include "SoundInputDevice.h"
@@ -23,7 +23,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <optional>
 #include <poll.h>
 #include <string>
 #include <thread>
