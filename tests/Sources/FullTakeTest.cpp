@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <string>
 #include <thread>
@@ -121,15 +120,18 @@ Breaks FollowSignal(const int16_t* take, long recorded, long first) {
     return breaks;
 }
 
-// A line of /proc/self/status, in kB.
+// A line of /proc/self/status, in kB. It allocates nothing, so sampling it
+// often does not itself grow the process (freed blocks stay resident for a
+// while under the address sanitizer).
 long StatusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(field);
-    while (std::getline(status, line)) {
-        if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length);
-    }
-    return -1;
+    char text[4096];
+    const int fd = open("/proc/self/status", O_RDONLY);
+    if (fd < 0) return -1;
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    text[std::max<ssize_t>(n, 0)] = 0;
+    const char* line = std::strstr(text, field);
+    return line ? std::atol(line + std::strlen(field)) : -1;
 }
 
 // The private server, started once for the program and stopped even when the
