@@ -163,9 +163,10 @@ void MainObject::StartRecordingCommand() {
     }
 }
 
+// A stop the input refused leaves the take going, and its idle passes with it.
 void MainObject::StopRecordingCommand() {
     if (soundSourceInterface->GetIsRecording()) soundSourceInterface->StopRecording();
-    RemoveIdleTimer();
+    if (!soundSourceInterface->GetIsRecording()) RemoveIdleTimer();
 }
 
 void MainObject::RestoreDefaults() {

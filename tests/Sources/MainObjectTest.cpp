@@ -68,6 +68,20 @@ TEST_F(IdleCycle, StopCommandStopsAndRemovesTheTimer) {
     EXPECT_EQ(harness.Sound().stops, 1);
 }
 
+// The take goes on after a stop the input refused, so its idle passes must
+// too: without them the sound would pile up in the input unseen.
+TEST_F(IdleCycle, RefusedStopKeepsTheTakeAndItsTimer) {
+    harness.Sound().refuseStop = true;
+    harness.Command('rec+');
+    harness.Command('rec-');
+    EXPECT_EQ(harness.Beeps(), 1);
+    EXPECT_TRUE(Input().GetIsRecording());
+    EXPECT_NE(MainObject::GetIdleEventTimer(), nullptr);
+    harness.Sound().QueueSamples(Ramp(882 * 2));
+    harness.Clock().Run(0.01);
+    EXPECT_EQ(Buffer().GetBufferNumRecordedShorts(), 882 * 2);
+}
+
 TEST_F(IdleCycle, SpaceStopsRecordingButTheTimerKeepsRunning) {
     harness.Command('rec+');
     harness.Key(' ');
