@@ -143,7 +143,11 @@ void MainObject::IdlingTimer(EventLoopTimerRef, void* userData) {
 
 void MainObject::DoIdle() {
     soundSourceInterface->DoIdle();
-    if (ramSoundBuffer->HasNewUnprocessedData()) soundAnalyzer->ProcessNewData();
+    // An input that broke down ends the take within its pass, and the end draws
+    // the whole window: live columns of the last chunks would land on top of it.
+    if (soundSourceInterface->GetIsRecording() && ramSoundBuffer->HasNewUnprocessedData()) {
+        soundAnalyzer->ProcessNewData();
+    }
     if (ramSoundBuffer->GetBufferFull()) {
         soundSourceInterface->StopRecording();
         RemoveIdleTimer();
