@@ -182,8 +182,9 @@ private:
     int Between(int low, int high) { return low + Pick(high - low + 1); }
 
     Event Next() {
-        // Weights of the kinds, in the order of Kind.
-        static constexpr std::array<int, 15> kWeights{24, 8, 14, 6, 4, 3, 6, 6, 3, 3, 22, 5, 2, 1, 1};
+        // Weights of the kinds, in the order of Kind. Quits are rare, so that
+        // most applications live through a few takes.
+        static constexpr std::array<int, 15> kWeights{96, 32, 56, 24, 16, 12, 24, 24, 12, 12, 88, 20, 8, 1, 1};
         int roll = Pick(std::accumulate(kWeights.begin(), kWeights.end(), 0));
         std::size_t kind = 0;
         while (roll >= kWeights[kind]) roll -= kWeights[kind++];
@@ -206,7 +207,7 @@ private:
                         Between(-40, 640), Between(-40, 1040)};
             case Kind::kHeldDrag:
                 return {kind, Between(0, 600), Between(0, 1000), Between(-40, 640), Between(-40, 1040),
-                        Chance(60) ? kRelease : Pick(kDragEnds)};
+                        Chance(80) ? kRelease : Pick(kDragEnds)};
             case Kind::kClickBar:
                 // Most clicks go to the bar (rows 135 to 149), some near it or anywhere.
                 return {kind, Chance(70) ? Between(130, 155) : Between(0, 159), Between(0, 899),
@@ -357,6 +358,11 @@ struct Failure {
     std::size_t step = 0;
 };
 
+// What a run went through, printed so a reader sees what the seed covered.
+struct Coverage {
+    int whileRecording = 0, starts = 0, stops = 0, beeps = 0, applications = 0;
+};
+
 // What the invariants compare with after an event.
 struct Before {
     bool recording;
@@ -369,6 +375,7 @@ public:
         : watchdog(watchdog), seedName(std::move(seedName)), folder(folder), sweep(SweepWithNoise(88200)) {}
 
     std::optional<Failure> Run(const std::vector<Event>& events) {
+        coverage = {};
         Start();
         std::optional<Failure> failure;
         std::string leadingUp;
@@ -386,6 +393,8 @@ public:
         return failure;
     }
 
+    const Coverage& Covered() const { return coverage; }
+
 private:
     MainWindow& Main() { return *harness->App().GetMainWindow(); }
     SoundSourceInterface& Input() { return *harness->App().GetSoundSourceInterface(); }
@@ -395,6 +404,7 @@ private:
     WindowRef NavigationWindow() { return Position().GetWindow(); }
 
     void Start() {
+        ++coverage.applications;
         harness.reset();
         harness = std::make_unique<AppHarness>();
         // Sizes below the interface's minimum are reached as a platform without it would allow.
@@ -461,6 +471,10 @@ private:
 
     std::optional<Failure> Check(const Before& before, int expectedBeeps, bool running) {
         const int beeps = BeepCount() - before.beeps;
+        coverage.beeps += beeps;
+        coverage.whileRecording += before.recording ? 1 : 0;
+        coverage.starts += running && !before.recording && Input().GetIsRecording() ? 1 : 0;
+        coverage.stops += running && before.recording && !Input().GetIsRecording() ? 1 : 0;
         if (beeps != expectedBeeps) {
             return Failure{"beeps", std::to_string(beeps) + " beeps where " + std::to_string(expectedBeeps) +
                                         " were due"};
@@ -515,20 +529,29 @@ private:
         }
     }
 
-    // Key equivalents act from the active window, so the main window is made
-    // active first, as the user's click on it would.
+    // Key equivalents act from the active window, so a window is made active
+    // first, as the user's click on it would: the main window, or the
+    // navigation window while the main window is too small to be shown.
     void PressKeyEquivalent(QAction* action) {
-        QWidget* view = GetWindowContentWidget(MainWindowRef());
-        if (QApplication::activeWindow() != view->window()) {
-            view->window()->activateWindow();
-            QCoreApplication::processEvents();
+        QWidget* receiver = GetWindowContentWidget(MainWindowRef());
+        if (!Activate(receiver->window())) {
+            receiver = GetWindowContentWidget(NavigationWindow());
+            Activate(receiver->window());
         }
         const QKeyCombination key = action->shortcut()[0];
         int chosen = 0;
         const QMetaObject::Connection counting = QObject::connect(action, &QAction::triggered, [&] { ++chosen; });
-        QTest::keyClick(view, key.key(), key.keyboardModifiers());
+        QTest::keyClick(receiver, key.key(), key.keyboardModifiers());
         QObject::disconnect(counting);
         keyEquivalentIgnored = chosen != 1;
+    }
+
+    static bool Activate(QWidget* window) {
+        if (QApplication::activeWindow() != window) {
+            window->activateWindow();
+            QCoreApplication::processEvents();
+        }
+        return QApplication::activeWindow() == window;
     }
 
     // The press and the move without the button come inside the window: the
@@ -652,6 +675,7 @@ private:
     std::vector<int16_t> sweep;
     std::size_t soundOffset = 0;
     SaveAnswer saveAnswer = kCancel;
+    Coverage coverage;
     bool keyEquivalentIgnored = false;
     std::unique_ptr<AppHarness> harness;
 };
@@ -659,17 +683,17 @@ private:
 // ---- Shrinking ----
 
 // Delta debugging: removes ever smaller runs of events while the same
-// invariant still breaks, within a bounded number of reruns.
+// invariant still breaks. Each try reruns from a new application; the tries
+// stop after a minute, leaving the shortest sequence found by then.
 std::vector<Event> Shrink(Monkey& monkey, std::vector<Event> events, const std::string& invariant) {
-    constexpr int kMaxRuns = 300;
-    int runs = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    auto inTime = [&] { return std::chrono::steady_clock::now() < deadline; };
     auto stillFails = [&](const std::vector<Event>& candidate) {
-        ++runs;
         const std::optional<Failure> failure = monkey.Run(candidate);
         return failure && failure->invariant == invariant;
     };
-    for (std::size_t chunk = events.size() / 2; chunk >= 1 && runs < kMaxRuns; chunk /= 2) {
-        for (std::size_t first = 0; first < events.size() && runs < kMaxRuns;) {
+    for (std::size_t chunk = events.size() / 2; chunk >= 1 && inTime(); chunk /= 2) {
+        for (std::size_t first = 0; first < events.size() && inTime();) {
             std::vector<Event> candidate(events.begin(), events.begin() + long(first));
             candidate.insert(candidate.end(), events.begin() + long(std::min(events.size(), first + chunk)),
                              events.end());
@@ -691,6 +715,8 @@ struct SeedCase {
     int events;
 };
 
+void PrintTo(const SeedCase& c, std::ostream* out) { *out << c.name; }
+
 class Monkeys : public ::testing::TestWithParam<SeedCase> {};
 
 TEST_P(Monkeys, KeepTheInvariantsAfterEveryEvent) {
@@ -702,6 +728,10 @@ TEST_P(Monkeys, KeepTheInvariantsAfterEveryEvent) {
     Monkey monkey(watchdog, std::string("seed ") + c.name, folder.path());
     std::vector<Event> events = Generator(c.seed).Sequence(c.events);
     const std::optional<Failure> failure = monkey.Run(events);
+    const Coverage& covered = monkey.Covered();
+    std::printf("seed %s: %zu events, %d while recording, %d starts, %d stops, %d beeps, %d applications\n", c.name,
+                events.size(), covered.whileRecording, covered.starts, covered.stops, covered.beeps,
+                covered.applications);
     if (failure) {
         events.resize(failure->step + 1);
         const std::vector<Event> shortest = Shrink(monkey, events, failure->invariant);
@@ -717,9 +747,9 @@ TEST_P(Monkeys, KeepTheInvariantsAfterEveryEvent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Monkey, Monkeys,
-                         ::testing::Values(SeedCase{"Seed1", 1, 2000}, SeedCase{"Seed7", 7, 2000},
-                                           SeedCase{"Seed42", 42, 2000}, SeedCase{"Seed1234", 1234, 2000},
-                                           SeedCase{"Seed90210", 90210, 2000}),
+                         ::testing::Values(SeedCase{"Seed1", 1, 3000}, SeedCase{"Seed7", 7, 3000},
+                                           SeedCase{"Seed42", 42, 3000}, SeedCase{"Seed1234", 1234, 3000},
+                                           SeedCase{"Seed90210", 90210, 3000}, SeedCase{"Seed271828", 271828, 3000}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
