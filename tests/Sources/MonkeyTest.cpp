@@ -22,6 +22,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/common_interface_defs.h>
+#endif
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -41,6 +44,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,7 +53,7 @@ namespace {
 
 enum class Kind {
     kKey,           // a: character, b: modifiers, c: 1 for an auto-repeat
-    kMenuKey,       // a: index among the commands with a key equivalent
+    kMenuKey,       // a: index of a command that has a key equivalent
     kCommand,       // a: index among all commands
     kClickMain,     // a, b: v, h; c: modifier index
     kDragMain,      // a, b: from; c, d: through; then e, f
@@ -72,14 +76,19 @@ struct Event {
 
 // How a quit request comes; the indexes are the events' numbers.
 enum QuitWay { kQuitCommand, kQuitEvent, kSigterm, kCloseMainWindow, kQuitWays };
-const char* const kQuitWayNames[] = {"quit command", "quit event of the session", "SIGTERM", "close of the main window"};
+const char* const kQuitWayNames[] = {"quit command", "quit event of the session", "SIGTERM",
+                                     "close of the main window"};
 
 enum DragEnd { kRelease, kDragQuitCommand, kDragQuitEvent, kDragSigterm, kLostRelease, kOtherButtonRelease, kDragEnds };
-const char* const kDragEndNames[] = {"release",          "quit command", "quit event of the session",
-                                     "SIGTERM",          "a move without the button", "release of the right button"};
+const char* const kDragEndNames[] = {"release",
+                                     "quit command",
+                                     "quit event of the session",
+                                     "SIGTERM",
+                                     "a move without the button",
+                                     "release of the right button"};
 
 enum Device { kBreaksDown, kWorksAgain, kRefusesStart, kStarts, kRefusesStop, kStops, kDevices };
-const char* const kDeviceNames[] = {"the input breaks down", "the input works again", "the input refuses to start",
+const char* const kDeviceNames[] = {"the input breaks down", "the input works again",     "the input refuses to start",
                                     "the input starts",      "the input refuses to stop", "the input stops"};
 
 enum SaveAnswer { kCancel, kFileInTheFolder, kFileInAMissingFolder, kSaveAnswers };
@@ -105,9 +114,7 @@ std::string FourCC(UInt32 code) {
     return {'\'', char(code >> 24), char(code >> 16), char(code >> 8), char(code), '\''};
 }
 
-UInt32 CommandIDOf(QAction* action) {
-    return StringToFourCC(action->property("commandID").toString().toStdString());
-}
+UInt32 CommandIDOf(QAction* action) { return StringToFourCC(action->property("commandID").toString().toStdString()); }
 
 // The menu's commands as a running application has them; events name them by
 // their index here, so a sequence reads the same after the application ended.
@@ -128,15 +135,16 @@ std::string Describe(const Event& e) {
     std::ostringstream out;
     switch (e.kind) {
         case Kind::kKey:
-            out << "key '" << char(e.a) << "' modifiers 0x" << std::hex << e.b << std::dec
-                << (e.c ? " (repeat)" : "");
+            out << "key '" << char(e.a) << "' modifiers 0x" << std::hex << e.b << std::dec << (e.c ? " (repeat)" : "");
             break;
         case Kind::kMenuKey:
             out << "key equivalent " << gCommands.at(std::size_t(e.a)).keys.toString().toStdString() << " ("
                 << FourCC(gCommands.at(std::size_t(e.a)).id) << ")";
             break;
         case Kind::kCommand: out << "menu command " << FourCC(gCommands.at(std::size_t(e.a)).id); break;
-        case Kind::kClickMain: out << "click main window at (v " << e.a << ", h " << e.b << ")" << kClickModifierNames[e.c]; break;
+        case Kind::kClickMain:
+            out << "click main window at (v " << e.a << ", h " << e.b << ")" << kClickModifierNames[e.c];
+            break;
         case Kind::kDragMain:
             out << "drag in main window (" << e.a << ", " << e.b << ") -> (" << e.c << ", " << e.d << ") -> (" << e.e
                 << ", " << e.f << ")";
@@ -145,9 +153,15 @@ std::string Describe(const Event& e) {
             out << "held drag in main window (" << e.a << ", " << e.b << ") -> (" << e.c << ", " << e.d
                 << "), ended by " << kDragEndNames[e.e];
             break;
-        case Kind::kClickBar: out << "click navigation window at (v " << e.a << ", h " << e.b << ")" << kClickModifierNames[e.c]; break;
-        case Kind::kButton: out << "navigation button " << FourCC(kButtons[e.a].signature) << " " << kButtons[e.a].id; break;
-        case Kind::kTypedTime: out << "go to time \"" << kTypedTexts[e.a] << "\" min \"" << kTypedTexts[e.b] << "\" s"; break;
+        case Kind::kClickBar:
+            out << "click navigation window at (v " << e.a << ", h " << e.b << ")" << kClickModifierNames[e.c];
+            break;
+        case Kind::kButton:
+            out << "navigation button " << FourCC(kButtons[e.a].signature) << " " << kButtons[e.a].id;
+            break;
+        case Kind::kTypedTime:
+            out << "go to time \"" << kTypedTexts[e.a] << "\" min \"" << kTypedTexts[e.b] << "\" s";
+            break;
         case Kind::kResize: out << "resize main window to " << e.a << " x " << e.b; break;
         case Kind::kSound: out << "idle passes after " << e.a << " chunks"; break;
         case Kind::kDevice: out << kDeviceNames[e.a]; break;
@@ -203,10 +217,19 @@ private:
             case Kind::kCommand: return {kind, CommandIndex()};
             case Kind::kClickMain: return {kind, Between(-10, 620), Between(-10, 1010), Chance(50) ? 0 : Between(1, 4)};
             case Kind::kDragMain:
-                return {kind, Between(0, 600), Between(0, 1000), Between(-40, 640), Between(-40, 1040),
-                        Between(-40, 640), Between(-40, 1040)};
+                return {kind,
+                        Between(0, 600),
+                        Between(0, 1000),
+                        Between(-40, 640),
+                        Between(-40, 1040),
+                        Between(-40, 640),
+                        Between(-40, 1040)};
             case Kind::kHeldDrag:
-                return {kind, Between(0, 600), Between(0, 1000), Between(-40, 640), Between(-40, 1040),
+                return {kind,
+                        Between(0, 600),
+                        Between(0, 1000),
+                        Between(-40, 640),
+                        Between(-40, 1040),
                         Chance(80) ? kRelease : Pick(kDragEnds)};
             case Kind::kClickBar:
                 // Most clicks go to the bar (rows 135 to 149), some near it or anywhere.
@@ -284,7 +307,8 @@ private:
         while (!ending) {
             wake.wait_for(lock, std::chrono::milliseconds(200));
             if (armed && std::chrono::steady_clock::now() > deadline) {
-                std::fprintf(stderr, "monkey: no answer for %lld s at %s\nthe sequence up to there:\n%s",
+                std::fprintf(stderr,
+                             "monkey: no answer for %lld s at %s\nthe events since the application started:\n%s",
                              static_cast<long long>(kLimit.count()), label.c_str(), leadingUp.c_str());
                 std::fflush(stderr);
                 std::abort();
@@ -300,6 +324,55 @@ private:
     bool armed = false;
     bool ending = false;
     std::thread thread;
+};
+
+// ---- Crashes ----
+
+// A crash inside the application prints the events that led to it; then the
+// handler that was there before (the default, or a sanitizer's) takes over.
+class CrashReport {
+public:
+    CrashReport() {
+        struct sigaction action {};
+        action.sa_handler = OnCrash;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previous[i]);
+#ifdef __SANITIZE_ADDRESS__
+        __sanitizer_set_death_callback(Print);
+#endif
+    }
+    ~CrashReport() {
+#ifdef __SANITIZE_ADDRESS__
+        __sanitizer_set_death_callback(nullptr);
+#endif
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous[i], nullptr);
+        text = nullptr;
+    }
+    // The text stays unchanged while an event runs.
+    static void Note(const std::string* events) { text = events; }
+
+private:
+    static constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+    static void Print() {
+        const std::string* events = text;
+        if (!events) return;
+        constexpr char kHeading[] = "monkey: the application crashed after these events since it started:\n";
+        [[maybe_unused]] auto n = write(STDERR_FILENO, kHeading, sizeof kHeading - 1);
+        n = write(STDERR_FILENO, events->data(), events->size());
+    }
+    // A fault repeats when the handler returns and then meets the previous
+    // handler; an abort raises its signal again by itself.
+    static void OnCrash(int signal) {
+        Print();
+        text = nullptr;
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            if (kSignals[i] == signal) sigaction(signal, &previous[i], nullptr);
+        }
+    }
+
+    static inline std::atomic<const std::string*> text = nullptr;
+    static inline struct sigaction previous[std::size(kSignals)] = {};
 };
 
 // ---- A real held button ----
@@ -383,12 +456,19 @@ public:
             const std::string event = Describe(events[step]);
             leadingUp += "  " + std::to_string(step) + ": " + event + "\n";
             watchdog.Arm(seedName + ", step " + std::to_string(step) + ": " + event, leadingUp);
+            CrashReport::Note(&leadingUp);
             failure = Apply(events[step]);
             if (failure) failure->step = step;
-            if (ApplicationQuitRequested()) Start();  // the application ends; the next events meet a new one
+            // The application ends; the next events meet a new one, and a
+            // hang or crash report lists the events since it started.
+            if (ApplicationQuitRequested()) {
+                Start();
+                leadingUp.clear();
+            }
         }
         watchdog.Arm(seedName + ": closing the application");
         harness.reset();
+        CrashReport::Note(nullptr);
         watchdog.Disarm();
         return failure;
     }
@@ -457,7 +537,8 @@ private:
         switch (id) {
             case 'rec+': return !recording && harness->Sound().refuseStart ? 1 : 0;
             case 'rec-': return recording && harness->Sound().refuseStop ? 1 : 0;
-            case 'svaf': return Buffer().GetBufferNumRecordedShorts() > 0 && saveAnswer == kFileInAMissingFolder ? 1 : 0;
+            case 'svaf':
+                return Buffer().GetBufferNumRecordedShorts() > 0 && saveAnswer == kFileInAMissingFolder ? 1 : 0;
             default: return 0;
         }
     }
@@ -476,8 +557,8 @@ private:
         coverage.starts += running && !before.recording && Input().GetIsRecording() ? 1 : 0;
         coverage.stops += running && before.recording && !Input().GetIsRecording() ? 1 : 0;
         if (beeps != expectedBeeps) {
-            return Failure{"beeps", std::to_string(beeps) + " beeps where " + std::to_string(expectedBeeps) +
-                                        " were due"};
+            return Failure{"beeps",
+                           std::to_string(beeps) + " beeps where " + std::to_string(expectedBeeps) + " were due"};
         }
         if (!running) return std::nullopt;
         const SInt32 position = Position().GetWindowPositionInBuffer();
@@ -508,14 +589,21 @@ private:
             case Kind::kKey: harness->Key(char(e.a), UInt32(e.b), e.c ? kEventRawKeyRepeat : kEventRawKeyDown); break;
             case Kind::kMenuKey: PressKeyEquivalent(FindMenuCommand(gCommands.at(std::size_t(e.a)).id)); break;
             case Kind::kCommand: harness->Command(gCommands.at(std::size_t(e.a)).id); break;
-            case Kind::kClickMain: harness->Click(MainWindowRef(), Point{SInt16(e.a), SInt16(e.b)}, kClickModifiers[e.c]); break;
+            case Kind::kClickMain:
+                harness->Click(MainWindowRef(), Point{SInt16(e.a), SInt16(e.b)}, kClickModifiers[e.c]);
+                break;
             case Kind::kDragMain:
                 harness->Drag(MainWindowRef(), Point{SInt16(e.a), SInt16(e.b)},
                               {Point{SInt16(e.c), SInt16(e.d)}, Point{SInt16(e.e), SInt16(e.f)}});
                 break;
             case Kind::kHeldDrag: HeldDrag(e); break;
-            case Kind::kClickBar: harness->Click(NavigationWindow(), Point{SInt16(e.a), SInt16(e.b)}, kClickModifiers[e.c]); break;
-            case Kind::kButton: QTest::mouseClick(ControlWidget(NavigationWindow(), kButtons[e.a].signature, kButtons[e.a].id), Qt::LeftButton); break;
+            case Kind::kClickBar:
+                harness->Click(NavigationWindow(), Point{SInt16(e.a), SInt16(e.b)}, kClickModifiers[e.c]);
+                break;
+            case Kind::kButton:
+                QTest::mouseClick(ControlWidget(NavigationWindow(), kButtons[e.a].signature, kButtons[e.a].id),
+                                  Qt::LeftButton);
+                break;
             case Kind::kTypedTime: TypeTime(kTypedTexts[e.a], kTypedTexts[e.b]); break;
             case Kind::kResize: SizeWindow(MainWindowRef(), SInt16(e.a), SInt16(e.b), true); break;
             case Kind::kSound: DeliverSound(e.a); break;
@@ -572,7 +660,9 @@ private:
         const Point to{SInt16(lostIsTo ? e.c + 1 : e.c), SInt16(e.d)};
         std::function<void()> end;
         switch (DragEnd(e.e)) {
-            case kRelease: end = [&] { mouse.Send(to, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease); }; break;
+            case kRelease:
+                end = [&] { mouse.Send(to, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease); };
+                break;
             case kDragQuitCommand: end = [this] { Quit(kQuitCommand); }; break;
             case kDragQuitEvent: end = [this] { Quit(kQuitEvent); }; break;
             case kDragSigterm: end = [] { std::raise(SIGTERM); }; break;
@@ -725,6 +815,7 @@ TEST_P(Monkeys, KeepTheInvariantsAfterEveryEvent) {
     ASSERT_TRUE(folder.isValid());
     NoteMenuCommands();
     Watchdog watchdog;
+    CrashReport crashReport;
     Monkey monkey(watchdog, std::string("seed ") + c.name, folder.path());
     std::vector<Event> events = Generator(c.seed).Sequence(c.events);
     const std::optional<Failure> failure = monkey.Run(events);
@@ -737,9 +828,8 @@ TEST_P(Monkeys, KeepTheInvariantsAfterEveryEvent) {
         const std::vector<Event> shortest = Shrink(monkey, events, failure->invariant);
         const std::optional<Failure> last = monkey.Run(shortest);
         ADD_FAILURE() << "seed " << c.name << " (" << c.seed << "): " << failure->invariant << " at step "
-                      << failure->step << ": " << failure->detail << "\nshortest failing sequence ("
-                      << shortest.size() << " events, ends with: " << (last ? last->detail : "no failure")
-                      << "):\n"
+                      << failure->step << ": " << failure->detail << "\nshortest failing sequence (" << shortest.size()
+                      << " events, ends with: " << (last ? last->detail : "no failure") << "):\n"
                       << DescribeAll(shortest);
     }
     SetSoundSettingsDialogScript({});
