@@ -146,7 +146,11 @@ void MainObject::IdlingTimer(EventLoopTimerRef, void* userData) {
 
 void MainObject::DoIdle() {
     soundSourceInterface->DoIdle();
-    if (ramSoundBuffer->HasNewUnprocessedData()) soundAnalyzer->ProcessNewData();
+    // An input that broke down ends the take within its pass, and the end draws
+    // the whole window: live columns of the last chunks would land on top of it.
+    if (soundSourceInterface->GetIsRecording() && ramSoundBuffer->HasNewUnprocessedData()) {
+        soundAnalyzer->ProcessNewData();
+    }
     if (ramSoundBuffer->GetBufferFull()) {
         soundSourceInterface->StopRecording();
         RemoveIdleTimer();
@@ -166,9 +170,10 @@ void MainObject::StartRecordingCommand() {
     }
 }
 
+// A stop the input refused leaves the take going, and its idle passes with it.
 void MainObject::StopRecordingCommand() {
     if (soundSourceInterface->GetIsRecording()) soundSourceInterface->StopRecording();
-    RemoveIdleTimer();
+    if (!soundSourceInterface->GetIsRecording()) RemoveIdleTimer();
 }
 
 void MainObject::RestoreDefaults() {

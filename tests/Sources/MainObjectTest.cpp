@@ -3,6 +3,7 @@
 #include "HelpWindow.h"
 #include "MainWindow.h"
 #include "RamSoundBuffer.h"
+#include "Signals.h"
 #include "SoundSourceInterface.h"
 #include "WindowBufferPosition.h"
 
@@ -66,6 +67,39 @@ TEST_F(IdleCycle, StopCommandStopsAndRemovesTheTimer) {
     EXPECT_EQ(InstalledTimerCount(), 0);
     harness.Command('rec-');  // not recording: only the timer would go
     EXPECT_EQ(harness.Sound().stops, 1);
+}
+
+// The take goes on after a stop the input refused, so its idle passes must
+// too: without them the sound would pile up in the input unseen.
+TEST_F(IdleCycle, RefusedStopKeepsTheTakeAndItsTimer) {
+    harness.Sound().refuseStop = true;
+    harness.Command('rec+');
+    harness.Command('rec-');
+    EXPECT_EQ(harness.Beeps(), 1);
+    EXPECT_TRUE(Input().GetIsRecording());
+    EXPECT_NE(MainObject::GetIdleEventTimer(), nullptr);
+    harness.Sound().QueueSamples(Ramp(882 * 2));
+    harness.Clock().Run(0.01);
+    EXPECT_EQ(Buffer().GetBufferNumRecordedShorts(), 882 * 2);
+}
+
+// The input hands over its last chunks and breaks down in the same pass: the
+// take keeps them, and the window shows what a whole redraw of the end of the
+// take shows, though the live picture had paged elsewhere.
+TEST_F(IdleCycle, BreakdownWithTheLastChunksShowsTheWholeRedraw) {
+    MainWindow& main = *harness.App().GetMainWindow();
+    SizeWindow(main.GetMainWindow(), 100, 128, true);
+    // The end of the take then lies between two live columns.
+    const int samples = int(main.CalculateWindowRangeInBufferShorts() * 3 / 2) + 100;
+    harness.Command('rec+');
+    harness.Sound().QueueSamples(SweepWithNoise(samples));
+    harness.Sound().failed = true;
+    harness.Clock().Run(0.01);
+    ASSERT_FALSE(Input().GetIsRecording());
+    EXPECT_EQ(Buffer().GetBufferNumRecordedShorts(), samples);
+    const QImage shown = WindowPixels(main.GetMainWindow());
+    main.RedrawWholeWindow();
+    EXPECT_EQ(shown, WindowPixels(main.GetMainWindow()));
 }
 
 TEST_F(IdleCycle, SpaceStopsRecordingButTheTimerKeepsRunning) {
