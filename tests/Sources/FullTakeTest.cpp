@@ -4,6 +4,7 @@
 // itself when the buffer is full, hold every sample, and save, without a copy
 // of the take, to a file that an independent reader gives back bit for bit.
 #include "AppHarness.h"
+#include "PrivateSoundServer.h"
 #include "RamSoundBuffer.h"
 #include "SoundInputDevice.h"
 #include "SoundSourceInterface.h"
@@ -133,40 +134,6 @@ long StatusKb(const char* field) {
     const char* line = std::strstr(text, field);
     return line ? std::atol(line + std::strlen(field)) : -1;
 }
-
-// The private server, started once for the program and stopped even when the
-// test fails (and by its watcher if this process dies).
-class SoundServer {
-public:
-    static void Start() {
-        folder = new QTemporaryDir();
-        const QString dir = folder->path() + "/run";
-        const QString command = QString("bash %1/scripts/test-sound-server.sh start %2 %3")
-                                    .arg(TARVOLIN_SOURCE_DIR, dir)
-                                    .arg(getpid());
-        FILE* out = popen(command.toUtf8().constData(), "r");
-        char line[64] = {};
-        if (out && fgets(line, sizeof line, out)) pid = std::atoi(line);
-        if (out) pclose(out);
-        qputenv("XDG_RUNTIME_DIR", dir.toUtf8());
-        qputenv("PULSE_RUNTIME_PATH", (dir + "/pulse").toUtf8());
-        fifo = (dir + "/src.fifo").toStdString();
-    }
-
-    static void Stop() {
-        if (pid > 0) {
-            const QString command =
-                QString("bash %1/scripts/test-sound-server.sh stop %2").arg(TARVOLIN_SOURCE_DIR).arg(pid);
-            std::system(command.toUtf8().constData());
-        }
-        delete folder;
-        folder = nullptr;
-    }
-
-    static inline int pid = 0;
-    static inline std::string fifo;
-    static inline QTemporaryDir* folder = nullptr;
-};
 
 // Writes the signal into the pipe from its own thread, paced at kSpeedUp
 // times real time and never more than kMostAhead beyond the take. It never

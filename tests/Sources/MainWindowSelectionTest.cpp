@@ -1,5 +1,6 @@
 #include "MainWindowSelection.h"
 
+#include "HeldButton.h"
 #include "SpectrogramFixture.h"
 #include "Signals.h"
 #include "WindowBufferPosition.h"
@@ -144,43 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
                       h.Command('rec-');
                   }}),
     [](const auto& info) { return info.param.name; });
-
-// Input through the window system, as a real mouse gives it: the application
-// then knows the left button is held, and a drag waits for real events.
-class HeldButton : public QObject {
-public:
-    HeldButton(WindowRef window) : view(GetWindowContentWidget(window)), handle(view->window()->windowHandle()) {}
-    ~HeldButton() override { QTest::mouseRelease(handle, Qt::LeftButton, {}, Local(Point{1, 1})); }
-    // Presses the left button at a point. Each step then runs from the event
-    // loop that waits for the mouse, once the window has seen the input of
-    // the step before.
-    void Press(Point at, std::deque<std::function<void()>> thenSteps) {
-        steps = std::move(thenSteps);
-        view->installEventFilter(this);
-        QTest::mousePress(handle, Qt::LeftButton, {}, Local(at));
-    }
-    void Send(Point at, Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type) {
-        const QPoint local = Local(at);
-        qt_handleMouseEvent(handle, local, handle->mapToGlobal(local), state, button, type, {}, ++timestamp);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        const auto type = event->type();
-        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseMove) && !steps.empty()) {
-            QTimer::singleShot(0, steps.front());
-            steps.pop_front();
-        }
-        return false;
-    }
-
-private:
-    QPoint Local(Point at) const { return view->mapTo(view->window(), QPoint(at.h, at.v)); }
-    QWidget* view;
-    QWindow* handle;
-    std::deque<std::function<void()>> steps;
-    int timestamp = 1000000;
-};
 
 struct DragEndCase {
     const char* name;

@@ -1,6 +1,7 @@
 // Records through the real sound path: a private PulseAudio server whose
 // default input is a pipe, Qt Multimedia's input, and the whole application.
 #include "AppHarness.h"
+#include "PrivateSoundServer.h"
 #include "MainWindow.h"
 #include "RamSoundBuffer.h"
 #include "SoundSourceInterface.h"
@@ -19,38 +20,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The private server; started once for the whole program and stopped even
-// when a test fails (and by its watcher if this process dies).
-class SoundServer {
-public:
-    static void Start() {
-        folder = new QTemporaryDir();
-        const QString dir = folder->path() + "/run";
-        const QString command = QString("bash %1/scripts/test-sound-server.sh start %2 %3")
-                                    .arg(TARVOLIN_SOURCE_DIR, dir)
-                                    .arg(getpid());
-        FILE* out = popen(command.toUtf8().constData(), "r");
-        char line[64] = {};
-        if (out && fgets(line, sizeof line, out)) pid = std::atoi(line);
-        if (out) pclose(out);
-        qputenv("XDG_RUNTIME_DIR", dir.toUtf8());
-        qputenv("PULSE_RUNTIME_PATH", (dir + "/pulse").toUtf8());
-        fifo = (dir + "/src.fifo").toStdString();
-    }
-
-    static void Stop() {
-        if (pid > 0) {
-            const QString command = QString("bash %1/scripts/test-sound-server.sh stop %2").arg(TARVOLIN_SOURCE_DIR).arg(pid);
-            std::system(command.toUtf8().constData());
-        }
-        delete folder;
-    }
-
-    static inline int pid = 0;
-    static inline std::string fifo;
-    static inline QTemporaryDir* folder = nullptr;
-};
 
 // Wraps the real input and notes the size of every chunk it hands over.
 class SpyingInput : public SoundInputDevice {

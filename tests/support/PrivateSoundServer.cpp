@@ -1,0 +1,29 @@
+#include "PrivateSoundServer.h"
+
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+void SoundServer::Start() {
+    folder = new QTemporaryDir();
+    const QString dir = folder->path() + "/run";
+    const QString command =
+        QString("bash %1/scripts/test-sound-server.sh start %2 %3").arg(TARVOLIN_SOURCE_DIR, dir).arg(getpid());
+    FILE* out = popen(command.toUtf8().constData(), "r");
+    char line[64] = {};
+    if (out && fgets(line, sizeof line, out)) pid = std::atoi(line);
+    if (out) pclose(out);
+    qputenv("XDG_RUNTIME_DIR", dir.toUtf8());
+    qputenv("PULSE_RUNTIME_PATH", (dir + "/pulse").toUtf8());
+    fifo = (dir + "/src.fifo").toStdString();
+}
+
+void SoundServer::Stop() {
+    if (pid > 0) {
+        const QString command = QString("bash %1/scripts/test-sound-server.sh stop %2").arg(TARVOLIN_SOURCE_DIR).arg(pid);
+        std::system(command.toUtf8().constData());
+    }
+    delete folder;
+    folder = nullptr;
+}
