@@ -114,6 +114,11 @@ void DataWindow::WriteResolution() {
     DrawLine(135, "Duration of one panel = " + std::to_string(panelRange * 1000 / 44100) + " ms");
 }
 
+void DataWindow::WriteInputStatus(const std::string& status) {
+    Band band(theWindow, 138, 147, 10);
+    DrawLine(147, status);
+}
+
 OSStatus DataWindow::DataWindowEventHandler(EventHandlerCallRef, EventRef event, void* userData) {
     auto* self = static_cast<DataWindow*>(userData);
     if (GetEventKind(event) == kEventWindowDrawContent) {

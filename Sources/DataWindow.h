@@ -1,10 +1,12 @@
 // The data window: elapsed recording time, save rate, transform size,
-// bandwidth, and the frequency and time resolutions they give.
+// bandwidth, the frequency and time resolutions they give, and why the last
+// take ended when the input ended it.
 #pragma once
 
 #include "Toolbox.h"
 
 #include <optional>
+#include <string>
 
 class MainWindow;
 class RamSoundBuffer;
@@ -27,6 +29,8 @@ public:
     void WriteTransformSize();
     void WriteBandwidth();
     void WriteResolution();
+    // The line below the resolutions; an empty status clears it.
+    void WriteInputStatus(const std::string& status);
     WindowRef GetWindow() const { return theWindow; }
 
     static OSStatus DataWindowEventHandler(EventHandlerCallRef call, EventRef event, void* userData);

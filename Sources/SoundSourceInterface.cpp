@@ -45,6 +45,7 @@ void SoundSourceInterface::StartRecording() {
         return;
     }
     isRecording = true;
+    dataWindow->WriteInputStatus("");
     ramSoundBuffer->ResetToBeginning();
     windowBufferPosition->ResetToBeginning();
     mainWindow->EraseWholeWindow();
@@ -59,8 +60,15 @@ void SoundSourceInterface::StopRecording() {
     EndRecording();
 }
 
+// Sound lost on the way is never silent: the take ends with a beep and a line
+// on the error output.
 void SoundSourceInterface::EndRecording() {
     isRecording = false;
+    if (const qint64 lost = grabComp->LostBytes(); lost > 0) {
+        SysBeep(1);
+        std::fprintf(stderr, "TarvolinLive: %lld bytes of sound arrived while the input had no room and were lost\n",
+                     static_cast<long long>(lost));
+    }
     windowBufferPosition->SetLastRecordedPositionToLowerRight();
     levelMeter->SetLevelToZero();
     windowBufferPosition->WriteTotalTime();
@@ -68,6 +76,9 @@ void SoundSourceInterface::EndRecording() {
 }
 
 void SoundSourceInterface::DoIdle() {
+    // Asked first, so everything that arrived before a breakdown is handed
+    // over below.
+    const bool failed = isRecording && grabComp->HasFailed();
     const char* data = nullptr;
     int length = 0;
     short writeType = kSoundWriteAppend;
@@ -77,8 +88,9 @@ void SoundSourceInterface::DoIdle() {
     // An input that went away ends the recording as a stop does, so what was
     // recorded stays and is shown. The device is stopped too, whatever it
     // answers, so nothing it still hands over lands in the buffer after the end.
-    if (isRecording && grabComp->HasFailed()) {
+    if (failed) {
         ReportFailure("the sound input stopped");
+        dataWindow->WriteInputStatus("The sound input stopped.");
         grabComp->Stop();
         EndRecording();
     }

@@ -1,9 +1,12 @@
 #include "MainObject.h"
+#include "SoundInputHelper.h"
 
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
+    // Each take's sound is read by this program started again as a helper.
+    if (IsSoundInputHelperCall(argc, argv)) return RunSoundInputHelper(argc, argv);
     if (!DisplayAvailable()) {
         std::fprintf(stderr, "TarvolinLive needs a graphical display: none was found (DISPLAY and WAYLAND_DISPLAY are not set).\n");
         return 1;

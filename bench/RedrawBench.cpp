@@ -43,6 +43,7 @@ public:
     double SecondsUntilChunk(int) const override { return 0.0; }
     bool HasFailed() const override { return false; }
     QString LastError() const override { return {}; }
+    qint64 LostBytes() const override { return 0; }
     void SelectInput(const QByteArray&) override {}
     QByteArray SelectedInput() const override { return {}; }
     void SetInputLevel(double) override {}

@@ -1,113 +1,120 @@
 #include "SoundInputDevice.h"
 
+#include "SoundInputHelper.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
-#include <QAudioSource>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMediaDevices>
+#include <QProcess>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
 
 std::function<std::unique_ptr<SoundInputDevice>()> gFactory;
 
-// Seconds of sound the device holds while the main thread is busy.
-constexpr int kDeviceBufferSeconds = 3;
+// Milliseconds the helper has to start or to stop before it is given up.
+constexpr int kHelperWaitMilliseconds = 10000;
 
-// The system's sound input through Qt Multimedia, read in pull mode only when
-// polled, so sound waits in the device buffer between polls.
+// The system's sound input, read by a helper process for each take (see
+// SoundInputHelper.h). The helper's output is read on the event loop into the
+// process's buffer and handed over in whole chunks when polled.
 class QtSoundInputDevice : public SoundInputDevice {
 public:
+    ~QtSoundInputDevice() override { Stop(); }
+
+    // Only tells whether an input is there now; each start looks again.
     OSStatus Open(int sampleRate, int channels, int bitsPerSample) override {
+        QAudioFormat format;
         format.setSampleRate(sampleRate);
         format.setChannelCount(channels);
         format.setSampleFormat(bitsPerSample == 16 ? QAudioFormat::Int16 : QAudioFormat::Unknown);
-        if (Device().isNull()) return Fail(kSoundInputOpenErr, "no sound input device is available");
-        if (!Device().isFormatSupported(format)) {
-            return Fail(kSoundInputOpenErr, "the sound input \"" + Device().description() +
-                                                "\" cannot record 44100 Hz mono 16-bit");
+        const QAudioDevice device = Device();
+        if (device.isNull()) return Fail(kSoundInputOpenErr, "no sound input device is available");
+        if (!device.isFormatSupported(format)) {
+            return Fail(kSoundInputOpenErr,
+                        "the sound input \"" + device.description() + "\" cannot record 44100 Hz mono 16-bit");
         }
         return noErr;
     }
 
     OSStatus Start() override {
-        const QAudioDevice device = Device();
-        if (!device.isNull() && !device.isFormatSupported(format)) {
-            return Fail(kSoundInputStartErr, "the sound input \"" + device.description() +
-                                                 "\" cannot record 44100 Hz mono 16-bit");
-        }
-        if (device.isNull()) return Fail(kSoundInputStartErr, "no sound input device is available");
-        if (!source || sourceDevice != device.id()) {
-            io = nullptr;
-            source = std::make_unique<QAudioSource>(device, format);
-            sourceDevice = device.id();
-        }
-        source->setBufferSize(qsizetype(format.bytesForDuration(kDeviceBufferSeconds * 1000000LL)));
-        source->setVolume(level);
+        Stop();
         pending.clear();
         pendingStart = 0;
-        io = source->start();
-        if (!io || source->error() != QAudio::NoError) {
-            io = nullptr;
-            return Fail(kSoundInputStartErr, "the sound input \"" + device.description() + "\" did not start");
+        failed = false;
+        lost = 0;
+        helper = std::make_unique<QProcess>();
+        helper->setProgram(QCoreApplication::applicationFilePath());
+        helper->setArguments(SoundInputHelperArguments(selected, level));
+        helper->start();
+        if (!helper->waitForStarted(kHelperWaitMilliseconds)) {
+            const QString reason = "the sound input could not be opened: " + helper->errorString();
+            helper.reset();
+            return Fail(kSoundInputStartErr, reason);
         }
+        QDeadlineTimer deadline(kHelperWaitMilliseconds);
+        while (helper->bytesAvailable() < 3 && helper->state() == QProcess::Running && !deadline.hasExpired()) {
+            helper->waitForReadyRead(int(deadline.remainingTime()));
+        }
+        if (helper->read(3) != "OK\n") {
+            EndHelper();
+            return Fail(kSoundInputStartErr, failureReason.isEmpty() ? "the sound input did not start" : failureReason);
+        }
+        QObject::connect(helper.get(), &QProcess::finished, [this] { NoteEnd(); });
         return noErr;
     }
 
     OSStatus Stop() override {
-        if (!source) return noErr;
-        source->stop();
-        io = nullptr;
-        if (source->error() != QAudio::NoError && source->error() != QAudio::UnderrunError) {
-            return Fail(kSoundInputStopErr, "the sound input did not stop cleanly");
-        }
+        if (!helper) return noErr;
+        EndHelper();
         return noErr;
     }
 
     void Pause() override {
-        if (source && io) source->suspend();
+        if (helper) helper->write("p");
     }
 
     void Resume() override {
-        if (source && io) source->resume();
+        if (helper) helper->write("r");
     }
 
-    // The sound server hands sound over in fragments of its own size, so
-    // fragments are gathered until a whole chunk is there.
+    // The helper hands sound over in pieces of its own size, so they are
+    // gathered until a whole chunk is there.
     bool NextChunk(int maxBytes, const char** data, int* length, short* writeType) override {
-        if (!io) return false;
-        if (pendingStart > 0) {
-            pending.erase(pending.begin(), pending.begin() + pendingStart);
+        if (!helper) return false;
+        if (Waiting() < std::size_t(maxBytes)) {
+            pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(pendingStart));
             pendingStart = 0;
-        }
-        while (int(pending.size()) < maxBytes) {
             const std::size_t have = pending.size();
-            pending.resize(std::size_t(maxBytes));
-            const qint64 n = io->read(pending.data() + have, qint64(maxBytes) - qint64(have));
-            pending.resize(have + std::size_t(std::max<qint64>(n, 0)));
-            if (n <= 0) return false;
+            const qint64 more = helper->bytesAvailable();
+            pending.resize(have + std::size_t(more));
+            pending.resize(have + std::size_t(std::max<qint64>(helper->read(pending.data() + have, more), 0)));
+            if (pending.size() < std::size_t(maxBytes)) return false;
         }
-        *data = pending.data();
+        *data = pending.data() + pendingStart;
         *length = maxBytes;
         *writeType = kSoundWriteAppend;
-        pendingStart = std::size_t(maxBytes);
+        pendingStart += std::size_t(maxBytes);
         return true;
     }
 
     double SecondsUntilChunk(int chunkBytes) const override {
-        if (!io) return double(chunkBytes) / format.bytesForDuration(1000000);  // stopped: nothing can come sooner
-        const qint64 have = qint64(pending.size() - pendingStart) + source->bytesAvailable();
-        return double(std::max<qint64>(chunkBytes - have, 0)) / format.bytesForDuration(1000000);
+        const double bytesPerSecond = 44100.0 * 2;
+        if (!helper) return chunkBytes / bytesPerSecond;  // stopped: nothing can come sooner
+        const qint64 have = qint64(Waiting()) + helper->bytesAvailable();
+        return double(std::max<qint64>(chunkBytes - have, 0)) / bytesPerSecond;
     }
 
-    bool HasFailed() const override {
-        return io && (source->error() == QAudio::FatalError || source->error() == QAudio::IOError ||
-                      source->state() == QAudio::StoppedState);
-    }
+    // Set once the helper has ended on its own; all it wrote before is
+    // already in the process's buffer by then.
+    bool HasFailed() const override { return helper && failed; }
 
-    QString LastError() const override {
-        return HasFailed() ? "the sound input \"" + Device().description() + "\" reported an error" : lastError;
-    }
+    QString LastError() const override { return HasFailed() ? failureReason : lastError; }
+    qint64 LostBytes() const override { return lost; }
     void SelectInput(const QByteArray& deviceId) override { selected = deviceId; }
     QByteArray SelectedInput() const override { return selected; }
     void SetInputLevel(double value) override { level = value; }
@@ -121,16 +128,57 @@ private:
         return QMediaDevices::defaultAudioInput();
     }
 
+    std::size_t Waiting() const { return pending.size() - pendingStart; }
+
+    // The helper ended by itself: the input broke down, or the helper did.
+    void NoteEnd() {
+        ReadWhy();
+        if (failureReason.isEmpty() || helper->exitStatus() == QProcess::CrashExit) {
+            failureReason = "the sound input stopped unexpectedly";
+        }
+        failed = true;
+    }
+
+    // Asks the helper to end, and waits until it has. Sound it still sends
+    // is not wanted.
+    void EndHelper() {
+        QObject::disconnect(helper.get(), &QProcess::finished, nullptr, nullptr);
+        helper->closeWriteChannel();
+        if (!helper->waitForFinished(kHelperWaitMilliseconds)) {
+            helper->kill();
+            helper->waitForFinished(kHelperWaitMilliseconds);
+        }
+        ReadWhy();
+        helper.reset();
+    }
+
+    // The helper's standard error: the bytes it had no room for, why it ended
+    // or did not start, and the sound library's own messages, which are
+    // passed on.
+    void ReadWhy() {
+        failureReason.clear();
+        const QList<QByteArray> lines = helper->readAllStandardError().split('\n');
+        for (const QByteArray& line : lines) {
+            if (line.startsWith(kHelperLostPrefix)) {
+                lost += line.mid(qsizetype(qstrlen(kHelperLostPrefix))).toLongLong();
+            } else if (line.startsWith(kHelperReasonPrefix)) {
+                failureReason = QString::fromUtf8(line.mid(qsizetype(qstrlen(kHelperReasonPrefix))));
+            } else if (!line.isEmpty()) {
+                std::fprintf(stderr, "%s\n", line.constData());
+            }
+        }
+    }
+
     OSStatus Fail(OSStatus status, const QString& reason) {
         lastError = reason;
         return status;
     }
 
-    QAudioFormat format;
-    std::unique_ptr<QAudioSource> source;
-    QByteArray sourceDevice;
-    QIODevice* io = nullptr;
-    std::vector<char> pending;  // sound read but not yet handed over
+    std::unique_ptr<QProcess> helper;
+    bool failed = false;
+    QString failureReason;
+    qint64 lost = 0;
+    std::vector<char> pending;     // sound read from the helper but not yet handed over
     std::size_t pendingStart = 0;  // bytes of pending already handed over
     QString lastError;
     QByteArray selected;

@@ -38,6 +38,9 @@ public:
     virtual bool HasFailed() const = 0;
     // Human-readable reason of the last failure, for the error output.
     virtual QString LastError() const = 0;
+    // Bytes of sound that arrived since the start but found no room; known
+    // once the device has stopped.
+    virtual qint64 LostBytes() const = 0;
     // Input choice and level (0..1), used from the next start.
     virtual void SelectInput(const QByteArray& deviceId) = 0;
     virtual QByteArray SelectedInput() const = 0;

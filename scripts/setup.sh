@@ -10,7 +10,7 @@ packages=(
   libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils
-  libsndfile1-dev
+  libsndfile1-dev libsoxr-dev sox
   xvfb xdotool
   fonts-dejavu-core
 )

@@ -13,6 +13,8 @@ start)
     dir="$2"
     mkdir -p "$dir"
     chmod 700 "$dir"
+    # A server that was killed leaves its pipe behind; the new one makes its own.
+    rm -f "$dir/src.fifo"
     export XDG_RUNTIME_DIR="$dir"
     export PULSE_RUNTIME_PATH="$dir/pulse"
     export HOME="$dir"

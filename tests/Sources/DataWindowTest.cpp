@@ -179,7 +179,24 @@ INSTANTIATE_TEST_SUITE_P(
                       RewriteCase{"TransformSize", [](DataWindow& d) { d.WriteTransformSize(); }},
                       RewriteCase{"Bandwidth", [](DataWindow& d) { d.WriteBandwidth(); }},
                       RewriteCase{"Resolution", [](DataWindow& d) { d.WriteResolution(); }},
+                      RewriteCase{"InputStatus", [](DataWindow& d) { d.WriteInputStatus(""); }},
                       RewriteCase{"DrawContent", [](DataWindow& d) { SendDrawContent(d.GetWindow()); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The input ends the take: the line below the resolutions says so, and it
+// goes when the next take starts.
+TEST_F(DataWindowTest, SaysWhyTheInputEndedTheTakeUntilTheNextTakeStarts) {
+    ChunkAfter(60);
+    harness.Sound().failed = true;
+    harness.Clock().Run(0.0025);
+    std::vector<Line> lines = DefaultLines();
+    lines.push_back(Elapsed("00:01"));
+    std::vector<Line> withStatus = lines;
+    withStatus.push_back(Line{147, 10, normal, "The sound input stopped."});
+    EXPECT_EQ(Pixels(), Expected(Window(), withStatus));
+    harness.Sound().failed = false;
+    harness.Command('rec+');
+    EXPECT_EQ(Pixels(), Expected(Window(), lines));
+}
 
 }  // namespace

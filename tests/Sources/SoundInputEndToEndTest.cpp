@@ -2,6 +2,7 @@
 // default input is a pipe, Qt Multimedia's input, and the whole application.
 #include "AppHarness.h"
 #include "PrivateSoundServer.h"
+#include "DataWindow.h"
 #include "MainWindow.h"
 #include "RamSoundBuffer.h"
 #include "SoundSourceInterface.h"
@@ -9,11 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <sndfile.h>
 #include <thread>
 #include <unistd.h>
 
@@ -39,6 +44,7 @@ public:
     double SecondsUntilChunk(int chunkBytes) const override { return real->SecondsUntilChunk(chunkBytes); }
     bool HasFailed() const override { return real->HasFailed(); }
     QString LastError() const override { return real->LastError(); }
+    qint64 LostBytes() const override { return real->LostBytes(); }
     void SelectInput(const QByteArray& id) override { real->SelectInput(id); }
     QByteArray SelectedInput() const override { return real->SelectedInput(); }
     void SetInputLevel(double level) override { real->SetInputLevel(level); }
@@ -52,11 +58,12 @@ private:
 // A signal in which every sample tells its own index.
 int16_t SignalAt(long i) { return int16_t((i * 7) % 30011 - 15000); }
 
-// Writes seconds of the signal into the pipe at the pace of real time.
+// Writes seconds of the signal into the pipe at a pace: real time, or a
+// multiple of it.
 class Feeder {
 public:
-    explicit Feeder(double seconds)
-        : thread([this, seconds] {
+    explicit Feeder(double seconds, double speed = 1.0)
+        : thread([this, seconds, speed] {
               const int fd = open(SoundServer::fifo.c_str(), O_WRONLY);
               if (fd < 0) return;
               const long total = long(seconds * 44100);
@@ -65,7 +72,8 @@ public:
               for (long written = 0; written < total; written += 441) {
                   for (int i = 0; i < 441; ++i) block[std::size_t(i)] = SignalAt(written + i);
                   if (write(fd, block.data(), block.size() * 2) < 0) break;
-                  std::this_thread::sleep_until(start + std::chrono::microseconds((written + 441) * 1000000 / 44100));
+                  std::this_thread::sleep_until(
+                      start + std::chrono::microseconds(long(double(written + 441) * 1e6 / 44100 / speed)));
               }
               close(fd);
               done = true;
@@ -106,6 +114,22 @@ protected:
             if (feeder.done && finished == Clock::time_point::max()) finished = Clock::now() + std::chrono::milliseconds(500);
         }
     }
+
+    // Runs the idle cycle in real time until done says so; false when it did
+    // not within the limit.
+    bool RunUntil(const std::function<bool()>& done, double limitSeconds) {
+        const auto limit = Clock::now() + std::chrono::duration<double>(limitSeconds);
+        while (!done()) {
+            if (Clock::now() > limit) return false;
+            harness->Clock().Run(0.0025);
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::microseconds(2500));
+        }
+        return true;
+    }
+
+    int Recorded() { return harness->App().GetRamSoundBuffer()->GetBufferNumRecordedShorts(); }
+    SoundSourceInterface& Source() { return *harness->App().GetSoundSourceInterface(); }
 
     // The recording must be one unbroken stretch of the signal.
     void ExpectUnbrokenSignal(long atLeast) {
@@ -151,6 +175,101 @@ TEST_F(RealSoundInput, LosesNoSampleWhileTheMainThreadIsBusy) {
     }
     harness->Command('rec-');
     ExpectUnbrokenSignal(44100 * 2);
+}
+
+// The band of the data window below the resolutions, where it says why a
+// take ended.
+QImage StatusBand(DataWindow& data) { return WindowPixels(data.GetWindow()).copy(0, 137, 300, 13); }
+
+struct ServerLossCase {
+    const char* name;
+    int signal;
+};
+
+class ServerLoss : public RealSoundInput, public ::testing::WithParamInterface<ServerLossCase> {
+protected:
+    void TearDown() override {
+        if (SoundServer::pid <= 0 || kill(SoundServer::pid, 0) != 0) SoundServer::Launch();
+    }
+};
+
+// Everything received before the server went is kept and saved; a new server
+// in the same place, started long after the loss, is found by the next start.
+TEST_P(ServerLoss, EndsTheTakeKeepsItWholeAndRecordsAgainOnANewServer) {
+    harness->Command('rec+');
+    ASSERT_TRUE(Source().GetIsRecording());
+    {
+        Feeder feeder(1.0);
+        Record(feeder);
+    }
+    ASSERT_EQ(Recorded(), 44100);
+    DataWindow& data = *harness->App().GetDataWindow();
+    const QImage quietStatus = StatusBand(data);
+    const int beeps = harness->Beeps();
+
+    SoundServer::Kill(GetParam().signal);
+    ASSERT_TRUE(RunUntil([this] { return !Source().GetIsRecording(); }, 10.0)) << "the take did not end";
+    EXPECT_EQ(harness->Beeps(), beeps + 1);
+    EXPECT_NE(StatusBand(data), quietStatus) << "the data window does not say why the take ended";
+    EXPECT_EQ(Recorded(), 44100);
+    ExpectUnbrokenSignal(44100);
+
+    QTemporaryDir folder;
+    const QString path = folder.path() + "/take.aiff";
+    harness->ScriptSaveAnswer(path);
+    harness->Command('svaf');
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    ASSERT_EQ(info.frames, 44100);
+    std::vector<short> saved(44100);
+    EXPECT_EQ(sf_read_short(file, saved.data(), 44100), 44100);
+    sf_close(file);
+    const int16_t* recorded = harness->App().GetRamSoundBuffer()->GetStart();
+    for (int i = 0; i < 44100; ++i) ASSERT_EQ(saved[std::size_t(i)], recorded[i]) << "saved sample " << i;
+
+    // While no server runs a start is refused with a beep; the server comes
+    // back only after any retry of the sound library's own has passed.
+    harness->Command('rec+');
+    EXPECT_FALSE(Source().GetIsRecording());
+    EXPECT_EQ(harness->Beeps(), beeps + 2);
+    RunUntil([] { return false; }, 4.0);
+
+    SoundServer::Launch();
+    ASSERT_GT(SoundServer::pid, 0) << "the new sound server did not start";
+    harness->Command('rec+');
+    ASSERT_TRUE(Source().GetIsRecording()) << "the next start did not find the new server";
+    EXPECT_EQ(StatusBand(data), quietStatus) << "the reason stays shown while recording again";
+    {
+        Feeder feeder(1.0);
+        Record(feeder);
+    }
+    harness->Command('rec-');
+    EXPECT_EQ(Recorded(), 44100);
+    ExpectUnbrokenSignal(44100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ServerLoss,
+                         ::testing::Values(ServerLossCase{"Killed", SIGKILL}, ServerLossCase{"Terminated", SIGTERM}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two minutes of sound (10 MB, far beyond the sound server's queues of 4 MB)
+// pour in at fifty times real time while the main thread does not poll; once
+// it polls again, every sample arrives.
+TEST_F(RealSoundInput, TakesABacklogWholeWhileTheMainThreadIsBusy) {
+    constexpr double kBacklogSeconds = 120.0;
+    harness->Command('rec+');
+    {
+        Feeder feeder(kBacklogSeconds, 50.0);
+        while (!feeder.done) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const int total = int(kBacklogSeconds * 44100);
+    ASSERT_TRUE(RunUntil([&] { return Recorded() >= total; }, 20.0)) << "only " << Recorded() << " of " << total;
+    RunUntil([] { return false; }, 0.3);
+    harness->Command('rec-');
+    EXPECT_EQ(Recorded(), total);
+    ExpectUnbrokenSignal(total);
+    EXPECT_EQ(harness->Beeps(), 0);
 }
 
 }  // namespace

@@ -205,6 +205,42 @@ TEST_F(SoundInput, AnInputThatBreaksDownEndsTheRecordingAndKeepsTheSound) {
     EXPECT_EQ(harness.Beeps(), beeps + 1) << "the breakdown was reported more than once";
 }
 
+struct LossCase {
+    const char* name;
+    void (*end)(AppHarness&);
+    int beeps;  // besides the one for the loss
+};
+
+class SoundLost : public SoundInput, public ::testing::WithParamInterface<LossCase> {};
+
+// Sound the input had no room for is never lost silently: the take ends with
+// a beep and a line that says how much.
+TEST_P(SoundLost, IsReportedWhenTheTakeEnds) {
+    harness.Command('rec+');
+    Record(kChunkSamples);
+    harness.Sound().lostBytes = 3528;
+    const int beeps = harness.Beeps();
+    testing::internal::CaptureStderr();
+    GetParam().end(harness);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(Input().GetIsRecording());
+    EXPECT_EQ(harness.Beeps(), beeps + 1 + GetParam().beeps);
+    EXPECT_NE(errors.find("TarvolinLive: 3528 bytes of sound arrived while the input had no room and were lost\n"),
+              std::string::npos)
+        << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SoundLost,
+    ::testing::Values(LossCase{"Stopped", [](AppHarness& h) { h.Command('rec-'); }, 0},
+                      LossCase{"BrokeDown",
+                               [](AppHarness& h) {
+                                   h.Sound().failed = true;
+                                   h.Clock().Run(0.0025);
+                               },
+                               1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // An input that cannot be opened leaves the application running without
 // sound; every attempt to record says so.
 TEST(SoundInputWithoutDevice, BeepsAndReportsAtStartUpAndAtEveryRecordRequest) {

@@ -10,6 +10,11 @@ class SoundServer {
 public:
     static void Start();
     static void Stop();
+    // Starts a server in the same runtime folder, as a user would start a
+    // new one after the old one went.
+    static void Launch();
+    // Sends the server a signal and waits until it has gone.
+    static void Kill(int signal);
 
     static inline int pid = 0;
     static inline std::string fifo;

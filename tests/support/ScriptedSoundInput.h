@@ -28,6 +28,7 @@ struct SoundInputScript {
     bool refuseStart = false;
     bool refuseStop = false;
     bool failed = false;  // the device broke down while started
+    qint64 lostBytes = 0;  // sound the device says it had no room for
     int opens = 0, starts = 0, stops = 0, pauses = 0, resumes = 0;
     bool started = false;
     std::vector<int> deliveredLengths;
@@ -48,6 +49,7 @@ public:
     double SecondsUntilChunk(int) const override { return 0.0; }  // tests drive every pass
     bool HasFailed() const override { return script->failed; }
     QString LastError() const override { return "scripted failure"; }
+    qint64 LostBytes() const override { return script->lostBytes; }
     void SelectInput(const QByteArray& deviceId) override { script->selectedInput = deviceId; }
     QByteArray SelectedInput() const override { return script->selectedInput; }
     void SetInputLevel(double value) override { script->level = value; }
