@@ -1,6 +1,6 @@
 // CPU used by the whole application while it records in real time at the
 // default settings, measured from outside: user + system time of the running
-// program over 20 s, while a paced feeder writes 20 s of sound into a private
+// program and its sound input helper over 20 s, while a paced feeder writes 20 s of sound into a private
 // sound server. The program runs on its own virtual display (Xvfb) and is
 // driven by keys, as a person would drive it.
 #include <benchmark/benchmark.h>
@@ -92,6 +92,15 @@ void Stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
+// The application's own time and that of its helper processes (the sound
+// input runs in one), which are its children while they run.
+long ApplicationCpuTicks(pid_t pid) {
+    long ticks = CpuTicks(pid);
+    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    for (pid_t child = 0; children >> child;) ticks += CpuTicks(child);
+    return ticks;
+}
+
 void BM_RecordingCpu(benchmark::State& state) {
     char folder[] = "/tmp/tarvolin-cpu-XXXXXX";
     if (!mkdtemp(folder)) {
@@ -116,11 +125,11 @@ void BM_RecordingCpu(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     double percent = 0.0;
     for (auto _ : state) {
-        const long before = CpuTicks(app);
+        const long before = ApplicationCpuTicks(app);
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double cpu = double(CpuTicks(app) - before) / double(sysconf(_SC_CLK_TCK));
+        const double cpu = double(ApplicationCpuTicks(app) - before) / double(sysconf(_SC_CLK_TCK));
         percent = 100.0 * cpu / wall;
         state.SetIterationTime(wall);
     }
