@@ -2,6 +2,7 @@
 
 #include "WindowInternals.h"
 
+#include <QIcon>
 #include <QKeyEvent>
 #include <QSocketNotifier>
 #include <csignal>
@@ -118,6 +119,9 @@ UInt32 CarbonModifiers(Qt::KeyboardModifiers modifiers) {
 
 ToolboxApplication::ToolboxApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Q_INIT_RESOURCE(resources);
+    // The desktop matches the windows to the installed entry and its icon.
+    setDesktopFileName("tarvolinlive");
+    setWindowIcon(QIcon(":/desktop/icon.png"));
     QObject::connect(this, &QGuiApplication::commitDataRequest, [] { SendQuitAppleEvent(); });
 }
 

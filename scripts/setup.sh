@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils
   libsndfile1-dev libsoxr-dev sox
+  desktop-file-utils file
   xvfb xdotool
   fonts-dejavu-core
 )
