@@ -31,7 +31,8 @@ public:
     // The band reaches from top down to the last baseline plus the font's
     // descent, so every pixel the text can ink is erased before it is drawn
     // again; drawing is clipped to the band, so nothing lands outside it.
-    Band(WindowRef window, short top, short lastBaseline, short size, short face = normal) {
+    Band(WindowRef window, short top, short lastBaseline, short size, short face = normal,
+         short right = kBandRight) {
         GetPort(&saved);
         SetPortWindowPort(window);
         ForeColor(blackColor);
@@ -39,7 +40,7 @@ public:
         TextFace(face);
         FontInfo font;
         GetFontInfo(&font);
-        const Rect band = MakeRect(top, 0, lastBaseline + font.descent + 1, kBandRight);
+        const Rect band = MakeRect(top, 0, lastBaseline + font.descent + 1, right);
         EraseRect(&band);
         ClipRect(&band);
     }
@@ -117,6 +118,13 @@ void DataWindow::WriteResolution() {
 void DataWindow::WriteInputStatus(const std::string& status) {
     Band band(theWindow, 138, 147, 10);
     DrawLine(147, status);
+}
+
+void DataWindow::WriteCursorReadout(const std::string& text) {
+    Rect bounds;
+    GetPortBounds(GetWindowPort(theWindow), &bounds);
+    Band band(theWindow, 153, 162, 10, normal, bounds.right);
+    DrawLine(162, text);
 }
 
 OSStatus DataWindow::DataWindowEventHandler(EventHandlerCallRef, EventRef event, void* userData) {

@@ -1,6 +1,6 @@
 // The data window: elapsed recording time, save rate, transform size,
-// bandwidth, the frequency and time resolutions they give, and why the last
-// take ended when the input ended it.
+// bandwidth, the frequency and time resolutions they give, why the last take
+// ended when the input ended it, and the readout under the pointer.
 #pragma once
 
 #include "Toolbox.h"
@@ -31,6 +31,9 @@ public:
     void WriteResolution();
     // The line below the resolutions; an empty status clears it.
     void WriteInputStatus(const std::string& status);
+    // The readout of what lies under the pointer in the main window, on a
+    // line of its own across the whole width; an empty text clears it.
+    void WriteCursorReadout(const std::string& text);
     WindowRef GetWindow() const { return theWindow; }
 
     static OSStatus DataWindowEventHandler(EventHandlerCallRef call, EventRef event, void* userData);

@@ -1,5 +1,6 @@
 #include "MainObject.h"
 
+#include "CursorReadout.h"
 #include "DataWindow.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
@@ -40,6 +41,7 @@ MainObject::MainObject() {
     windowBufferPosition = mainWindow->GetWindowBufferPosition();
     dataWindow = new DataWindow(mainWindow);
     helpWindow = new HelpWindow(mainWindow);
+    cursorReadout = new CursorReadout();
 
     soundSourceInterface->SetRamSoundBuffer(ramSoundBuffer);
     soundSourceInterface->SetMainWindow(mainWindow);
@@ -63,6 +65,11 @@ MainObject::MainObject() {
     dataWindow->SetSoundSourceInterface(soundSourceInterface);
     dataWindow->SetRamSoundBuffer(ramSoundBuffer);
     dataWindow->SetSoundAnalyzer(soundAnalyzer);
+    cursorReadout->SetMainWindow(mainWindow);
+    cursorReadout->SetSoundAnalyzer(soundAnalyzer);
+    cursorReadout->SetRamSoundBuffer(ramSoundBuffer);
+    cursorReadout->SetDataWindow(dataWindow);
+    mainWindow->SetCursorReadout(cursorReadout);
 
     ToolBoxInit();
     MenuBarInit();
@@ -73,8 +80,13 @@ MainObject::MainObject() {
     DoAboutBox();
 }
 
-// The help windows go before the main window they bring forward.
+// The help windows go before the main window they bring forward. The
+// readout goes first and leaves the pointer's moves unread, since it reads
+// the objects deleted after it.
 MainObject::~MainObject() {
+    mainWindow->SetCursorReadout(nullptr);
+    delete cursorReadout;
+    cursorReadout = nullptr;
     delete soundSourceInterface;
     delete ramSoundBuffer;
     delete soundAnalyzer;
@@ -283,9 +295,13 @@ void MainObject::DoKey(char character, UInt32 modifiers) {
     }
 }
 
-OSStatus MainObject::MouseMovedHandler(EventHandlerCallRef, EventRef event, void*) {
+OSStatus MainObject::MouseMovedHandler(EventHandlerCallRef, EventRef event, void* userData) {
     Point where;
+    WindowRef window = nullptr;
     GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof where, nullptr, &where);
+    GetEventParameter(event, kEventParamWindowRef, typeWindowRef, nullptr, sizeof window, nullptr, &window);
+    auto* self = static_cast<MainObject*>(userData);
+    if (self->cursorReadout) self->cursorReadout->PointerMoved(window, where);
     return noErr;
 }
 

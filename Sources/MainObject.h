@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+class CursorReadout;
 class DataWindow;
 class HelpWindow;
 class MainWindow;
@@ -54,6 +55,7 @@ public:
     WindowBufferPosition* GetWindowBufferPosition() const { return windowBufferPosition; }
     SoundAnalyzer* GetSoundAnalyzer() const { return soundAnalyzer; }
     SectionAnalyzer* GetSectionAnalyzer() const { return sectionAnalyzer; }
+    CursorReadout* GetCursorReadout() const { return cursorReadout; }
 
 private:
     void DoCommand(UInt32 commandID);
@@ -74,4 +76,5 @@ private:
     WindowBufferPosition* windowBufferPosition = nullptr;
     SoundAnalyzer* soundAnalyzer = nullptr;
     SectionAnalyzer* sectionAnalyzer = nullptr;
+    CursorReadout* cursorReadout = nullptr;
 };

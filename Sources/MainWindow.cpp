@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "CursorReadout.h"
 #include "DataWindow.h"
 #include "GWorldWrapper.h"
 #include "MainWindowSelection.h"
@@ -167,6 +168,8 @@ void MainWindow::RedrawWholeWindow() {
               windowBounds.right == bounds.right && windowBounds.bottom == bounds.bottom);
     gww->CopyWorldBits(windowBounds, GetWindowPort(theWindow));
     mainWindowSelection->Redraw();
+    // What lies under the pointer may have moved, or changed its scale.
+    if (cursorReadout) cursorReadout->Refresh();
 }
 
 // A window shorter than one panel, or without width, has no place: live

@@ -7,6 +7,7 @@
 
 #include "Toolbox.h"
 
+class CursorReadout;
 class DataWindow;
 class GWorldWrapper;
 class MainWindowSelection;
@@ -32,6 +33,8 @@ public:
     void SetSoundAnalyzer(SoundAnalyzer* analyzer);
     void SetSoundSourceInterface(SoundSourceInterface* s) { soundSourceInterface = s; }
     void SetDataWindow(DataWindow* d) { dataWindow = d; }
+    // Read again after every whole-window redraw.
+    void SetCursorReadout(CursorReadout* r) { cursorReadout = r; }
     WindowBufferPosition* GetWindowBufferPosition() const;
     RamSoundBufferProgressBar* GetRamSoundBufferProgressBar() const;
     MainWindowSelection* GetMainWindowSelection() const;
@@ -97,6 +100,7 @@ private:
     SoundAnalyzer* soundAnalyzer = nullptr;
     SoundSourceInterface* soundSourceInterface = nullptr;
     DataWindow* dataWindow = nullptr;
+    CursorReadout* cursorReadout = nullptr;
     WindowBufferPosition* windowBufferPosition = nullptr;
     WaveFormPlotter* waveFormPlotter = nullptr;
     SpectrumPlotter* spectrumPlotter = nullptr;

@@ -44,6 +44,7 @@ constexpr EventParamName kEventParamKeyMacCharCodes = 'kchr';
 constexpr EventParamName kEventParamKeyModifiers = 'kmod';
 constexpr EventParamName kEventParamMouseLocation = 'mloc';
 constexpr EventParamName kEventParamAttributes = 'attr';
+constexpr EventParamName kEventParamWindowRef = 'wind';  // the window under the mouse
 constexpr EventParamType typeHICommand = 'hcmd';
 constexpr EventParamType typeWindowRef = 'wind';
 constexpr EventParamType typeControlRef = 'ctrl';

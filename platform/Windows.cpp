@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QXmlStreamReader>
 #include <QDir>
 #include <QEventLoop>
@@ -89,15 +90,23 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override {
         const Point where = ToPoint(event->globalPosition().toPoint());
         NoteMouse(where);
-        EventRef moved;
-        CreateEvent(nullptr, kEventClassMouse, kEventMouseMoved, 0, 0, &moved);
-        SetEventParameter(moved, kEventParamMouseLocation, typeQDPoint, sizeof where, &where);
-        SendEventToEventTarget(moved, GetApplicationEventTarget());
-        ReleaseEvent(moved);
+        SendMouseMoved(where, window);
     }
+    // The pointer left the window: a move to where it is now, over none of
+    // this window.
+    void leaveEvent(QEvent*) override { SendMouseMoved(ToPoint(QCursor::pos()), nullptr); }
     void mouseReleaseEvent(QMouseEvent* event) override { NoteMouse(ToPoint(event->globalPosition().toPoint())); }
 
 private:
+    // The moved event carries the window under the mouse, or none.
+    static void SendMouseMoved(Point where, WindowRef under) {
+        EventRef moved;
+        CreateEvent(nullptr, kEventClassMouse, kEventMouseMoved, 0, 0, &moved);
+        SetEventParameter(moved, kEventParamMouseLocation, typeQDPoint, sizeof where, &where);
+        if (under) SetEventParameter(moved, kEventParamWindowRef, typeWindowRef, sizeof under, &under);
+        SendEventToEventTarget(moved, GetApplicationEventTarget());
+        ReleaseEvent(moved);
+    }
     void SendBoundsChanged(UInt32 attributes) {
         std::vector<UInt8> bytes(sizeof attributes);
         std::memcpy(bytes.data(), &attributes, sizeof attributes);

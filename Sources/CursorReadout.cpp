@@ -1,0 +1,137 @@
+#include "CursorReadout.h"
+
+#include "DataWindow.h"
+#include "FFTInterface.h"
+#include "GWorldWrapper.h"
+#include "MainWindow.h"
+#include "RamSoundBuffer.h"
+#include "SoundAnalyzer.h"
+#include "WindowBufferPosition.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const char* const kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+constexpr int kA4Note = 69;  // the MIDI number of A4
+constexpr double kA4Hz = 440.0;
+const char* const kSeparator = "  ";
+
+std::string Digits(int64_t n, int width) {
+    std::string text = std::to_string(n);
+    return std::string(std::size_t(std::max(0, width - int(text.size()))), '0') + text;
+}
+
+// mm:ss.mmm of a sample index, truncated to the millisecond.
+std::string TimeText(int64_t sample) {
+    const int64_t ms = sample * 1000 / RamSoundBuffer::sSampleRate;
+    return Digits(ms / 60000, 2) + ":" + Digits(ms / 1000 % 60, 2) + "." + Digits(ms % 1000, 3);
+}
+
+// The nearest equal-tempered note and the distance to it in cents, rounded.
+std::string NoteText(double hz) {
+    const double semitones = 12.0 * std::log2(hz / kA4Hz);
+    const long note = kA4Note + std::lround(semitones);
+    const long cents = std::lround(100.0 * (semitones - double(note - kA4Note)));
+    // Octaves count from C, and C4 is note 60; floor division keeps notes
+    // below C-1 in the right octave.
+    const long octave = (note >= 0 ? note / 12 : (note - 11) / 12) - 1;
+    const long name = note - (octave + 1) * 12;
+    return std::string(kNoteNames[name]) + std::to_string(octave) + " " + (cents >= 0 ? "+" : "") +
+           std::to_string(cents) + " c";
+}
+
+// 0 Hz has no note.
+std::string FrequencyText(double hz) {
+    if (hz <= 0.0) return "0 Hz";
+    return std::to_string(std::lround(hz)) + " Hz " + NoteText(hz);
+}
+
+// One decimal; nothing recorded at all reads minus infinity.
+std::string DecibelText(double db, const char* unit) {
+    if (!std::isfinite(db)) return std::string("-inf ") + unit;
+    double tenths = std::round(db * 10.0) / 10.0;
+    if (tenths == 0.0) tenths = 0.0;  // no "-0.0"
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", tenths, unit);
+    return text;
+}
+
+}  // namespace
+
+CursorReadout::CursorReadout() : fftInterface(std::make_unique<FFTInterface>()) {}
+
+CursorReadout::~CursorReadout() = default;
+
+void CursorReadout::PointerMoved(WindowRef window, Point where) {
+    pointerWindow = window;
+    pointer = where;
+    Refresh();
+}
+
+void CursorReadout::Refresh() {
+    std::string text;
+    if (pointerWindow && pointerWindow == mainWindow->GetMainWindow()) {
+        Point local = pointer;
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPortWindowPort(pointerWindow);
+        GlobalToLocal(&local);
+        SetPort(saved);
+        text = ReadoutAt(local);
+    }
+    if (text == shown) return;
+    shown = text;
+    dataWindow->WriteCursorReadout(text);
+}
+
+// The place under the point holds the transform k hops after the window
+// position, as the whole-window redraw puts it there; a place whose transform
+// is not recorded whole is drawn blank.
+std::string CursorReadout::ReadoutAt(Point local) {
+    const Rect bounds = mainWindow->GetGWorld()->GetDim();
+    const int panelSize = soundAnalyzer->GetPanelSize();
+    const int numPanels = bounds.bottom / panelSize;
+    if (local.h < 0 || local.h >= bounds.right || local.v < 0 || local.v / panelSize >= numPanels) return {};
+    const int panel = local.v / panelSize;
+    const int64_t place = int64_t(panel) * bounds.right + local.h;
+    const int span = soundAnalyzer->GetTransformSize() * soundAnalyzer->GetBandwidth();
+    const int hop = span / soundAnalyzer->GetTransformOverlapScaler();
+    const int64_t first = mainWindow->GetWindowBufferPosition()->GetWindowPositionInBuffer() + place * hop;
+    if (first < 0 || first + span > ramSoundBuffer->GetBufferNumRecordedShorts()) return {};
+    if (mainWindow->GetPlotType() == MainWindow::kWaveForm) return WaveFormReadout(first);
+    const int rowFromBottom = panelSize - 1 - (local.v - panel * panelSize);
+    return SpectrumReadout(first, rowFromBottom);
+}
+
+// A row maps to the bin the spectrogram draws there: one bin per row, the
+// lowest of the bins a row averages, or the bin whose rows a row interpolates.
+std::string CursorReadout::SpectrumReadout(int64_t first, int row) {
+    const int transformSize = soundAnalyzer->GetTransformSize();
+    const int bandwidth = soundAnalyzer->GetBandwidth();
+    const int numBins = transformSize / 2;
+    const int bin = row * numBins / soundAnalyzer->GetPanelSize();
+    fftInterface->SetNumSamplesPerPlot(transformSize);
+    fftInterface->Feed16bitSamples(ramSoundBuffer->GetStart() + first, bandwidth);
+    fftInterface->CalculateFFT();
+    // A Hann-windowed sine of amplitude A centred on a bin has the power
+    // (A N / 4)^2 there.
+    const double fullScalePower = std::pow(sFullScale * transformSize / 4.0, 2.0);
+    const double db = 10.0 * std::log10(fftInterface->GetSpectrum()[bin] / fullScalePower);
+    const double hz = bin * (double(RamSoundBuffer::sSampleRate) / bandwidth) / transformSize;
+    return TimeText(first) + kSeparator + FrequencyText(hz) + kSeparator + DecibelText(db, "dB");
+}
+
+// The peak the waveform column shows: the largest positive sample of the
+// thinned stretch.
+std::string CursorReadout::WaveFormReadout(int64_t first) const {
+    const int transformSize = soundAnalyzer->GetTransformSize();
+    const int bandwidth = soundAnalyzer->GetBandwidth();
+    const int16_t* samples = ramSoundBuffer->GetStart() + first;
+    int16_t peak = 0;
+    for (int i = 0; i < transformSize; ++i) peak = std::max(peak, samples[i * bandwidth]);
+    const double db = 20.0 * std::log10(peak / sFullScale);
+    return TimeText(first) + kSeparator + "peak " + DecibelText(db, "dBFS");
+}
