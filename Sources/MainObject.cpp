@@ -3,9 +3,11 @@
 #include "DataWindow.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
+#include "PlayCursor.h"
 #include "RamSoundBuffer.h"
 #include "SectionAnalyzer.h"
 #include "SoundAnalyzer.h"
+#include "SoundPlayer.h"
 #include "SoundSourceInterface.h"
 #include "WindowBufferPosition.h"
 
@@ -16,6 +18,7 @@ EventLoopTimerRef MainObject::sIdleEventTimer = nullptr;
 namespace {
 
 constexpr double kIdleEventRatePerSec = 400.0;
+constexpr char kEscapeCharacter = 27;
 
 const char* const kInterfaceEntries[] = {"MainMenu",     "MainWindow",   "FreqScale",          "TimeScale",
                                          "DataWindow",   "LevelsWindow", "WindBuffPos",        "AboutBox",
@@ -40,6 +43,8 @@ MainObject::MainObject() {
     windowBufferPosition = mainWindow->GetWindowBufferPosition();
     dataWindow = new DataWindow(mainWindow);
     helpWindow = new HelpWindow(mainWindow);
+    soundPlayer = new SoundPlayer();
+    playCursor = new PlayCursor();
 
     soundSourceInterface->SetRamSoundBuffer(ramSoundBuffer);
     soundSourceInterface->SetMainWindow(mainWindow);
@@ -63,6 +68,13 @@ MainObject::MainObject() {
     dataWindow->SetSoundSourceInterface(soundSourceInterface);
     dataWindow->SetRamSoundBuffer(ramSoundBuffer);
     dataWindow->SetSoundAnalyzer(soundAnalyzer);
+    soundPlayer->SetSoundSourceInterface(soundSourceInterface);
+    soundPlayer->SetRamSoundBuffer(ramSoundBuffer);
+    soundPlayer->SetMainWindow(mainWindow);
+    soundPlayer->SetSoundAnalyzer(soundAnalyzer);
+    soundPlayer->SetPlayCursor(playCursor);
+    playCursor->SetMainWindow(mainWindow);
+    playCursor->SetSoundAnalyzer(soundAnalyzer);
 
     ToolBoxInit();
     MenuBarInit();
@@ -73,8 +85,11 @@ MainObject::MainObject() {
     DoAboutBox();
 }
 
-// The help windows go before the main window they bring forward.
+// The player goes first, while the cursor and the window it draws in are
+// there; the help windows go before the main window they bring forward.
 MainObject::~MainObject() {
+    delete soundPlayer;
+    delete playCursor;
     delete soundSourceInterface;
     delete ramSoundBuffer;
     delete soundAnalyzer;
@@ -163,7 +178,10 @@ void MainObject::RemoveIdleTimer() {
 }
 
 void MainObject::StartRecordingCommand() {
-    if (!soundSourceInterface->GetIsRecording()) soundSourceInterface->StartRecording();
+    if (!soundSourceInterface->GetIsRecording()) {
+        soundPlayer->StopPlaying();
+        soundSourceInterface->StartRecording();
+    }
     if (!sIdleEventTimer) {
         InstallEventLoopTimer(GetMainEventLoop(), 0.0, 1.0 / kIdleEventRatePerSec, IdlingTimer, this,
                               &sIdleEventTimer);
@@ -199,7 +217,8 @@ void MainObject::DoCommand(UInt32 commandID) {
         case 'quit': QuitApplicationEventLoop(); break;
         case 'rec+': StartRecordingCommand(); break;
         case 'rec-': StopRecordingCommand(); break;
-        case 'sett': soundSourceInterface->DoSoundSettingsDialog(); break;
+        case 'sett': soundSourceInterface->DoSoundSettingsDialog(*soundPlayer->GetOutputDevice()); break;
+        case 'play': soundPlayer->StartOrStopPlaying(); break;
         case 'svaf': ramSoundBuffer->SaveAIFF(); break;
         case 'sv22':
             ramSoundBuffer->ChangeSaveRate();
@@ -255,18 +274,24 @@ OSStatus MainObject::KeyboardHandler(EventHandlerCallRef, EventRef event, void* 
     GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers);
     const EventKind kind = GetEventKind(event);
     if (kind == kEventRawKeyDown || kind == kEventRawKeyRepeat) {
-        static_cast<MainObject*>(userData)->DoKey(character, modifiers);
+        static_cast<MainObject*>(userData)->DoKey(character, modifiers, kind == kEventRawKeyRepeat);
     }
     return eventNotHandledErr;
 }
 
-void MainObject::DoKey(char character, UInt32 modifiers) {
+// Space starts and stops playing only when pressed, not when it repeats: held
+// down to end a take, it would otherwise play what was just recorded.
+void MainObject::DoKey(char character, UInt32 modifiers, bool repeat) {
     if (soundSourceInterface->GetIsRecording()) {
         if (character == ' ') soundSourceInterface->StopRecording();
         if (character == 's') mainWindow->ToggleScales();
         return;
     }
     switch (character) {
+        case ' ':
+            if (!repeat) soundPlayer->StartOrStopPlaying();
+            break;
+        case kEscapeCharacter: soundPlayer->StopPlaying(); break;
         case '{': windowBufferPosition->PageScroll(WindowBufferPosition::kPageBack, true); break;
         case '[': windowBufferPosition->PageScroll(WindowBufferPosition::kPanelBack, true); break;
         case '}': windowBufferPosition->PageScroll(WindowBufferPosition::kPageForward, true); break;

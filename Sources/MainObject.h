@@ -10,9 +10,11 @@
 class DataWindow;
 class HelpWindow;
 class MainWindow;
+class PlayCursor;
 class RamSoundBuffer;
 class SectionAnalyzer;
 class SoundAnalyzer;
+class SoundPlayer;
 class SoundSourceInterface;
 class WindowBufferPosition;
 
@@ -54,6 +56,8 @@ public:
     WindowBufferPosition* GetWindowBufferPosition() const { return windowBufferPosition; }
     SoundAnalyzer* GetSoundAnalyzer() const { return soundAnalyzer; }
     SectionAnalyzer* GetSectionAnalyzer() const { return sectionAnalyzer; }
+    SoundPlayer* GetSoundPlayer() const { return soundPlayer; }
+    PlayCursor* GetPlayCursor() const { return playCursor; }
 
 private:
     void DoCommand(UInt32 commandID);
@@ -62,7 +66,7 @@ private:
     void RemoveIdleTimer();
     void RestoreDefaults();
     void SetSectionCheckMarks(bool include);
-    void DoKey(char character, UInt32 modifiers);
+    void DoKey(char character, UInt32 modifiers, bool repeat);
 
     static EventLoopTimerRef sIdleEventTimer;
 
@@ -74,4 +78,6 @@ private:
     WindowBufferPosition* windowBufferPosition = nullptr;
     SoundAnalyzer* soundAnalyzer = nullptr;
     SectionAnalyzer* sectionAnalyzer = nullptr;
+    SoundPlayer* soundPlayer = nullptr;
+    PlayCursor* playCursor = nullptr;
 };

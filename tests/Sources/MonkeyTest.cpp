@@ -444,7 +444,7 @@ private:
         GetWindowContentWidget(MainWindowRef())->setMinimumSize(0, 0);
         saveAnswer = kCancel;
         ScriptSave();
-        SetSoundSettingsDialogScript([](SoundInputDevice& device) { device.SetInputLevel(0.5); });
+        SetSoundSettingsDialogScript([](SoundInputDevice& device, SoundOutputDevice&) { device.SetInputLevel(0.5); });
     }
 
     std::optional<QString> SaveAnswerPath() const {
@@ -705,9 +705,9 @@ private:
                 ScriptSave();
                 break;
             default:
-                SetSoundSettingsDialogScript([this, way](SoundInputDevice&) { Quit(way); });
+                SetSoundSettingsDialogScript([this, way](SoundInputDevice&, SoundOutputDevice&) { Quit(way); });
                 harness->Command('sett');
-                SetSoundSettingsDialogScript([](SoundInputDevice& device) { device.SetInputLevel(0.5); });
+                SetSoundSettingsDialogScript([](SoundInputDevice& device, SoundOutputDevice&) { device.SetInputLevel(0.5); });
                 break;
         }
     }
