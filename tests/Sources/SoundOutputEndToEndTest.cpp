@@ -3,6 +3,7 @@
 // takes down. What it heard must hold the played samples bit for bit.
 #include "AppHarness.h"
 #include "MainWindow.h"
+#include "PlayCursor.h"
 #include "PrivateSoundServer.h"
 #include "RamSoundBuffer.h"
 #include "Signals.h"
@@ -55,7 +56,7 @@ protected:
     // is running; false when it did not start within a few seconds.
     bool StartRecorder() {
         recorder.setStandardOutputFile(heard.fileName());
-        recorder.start("parec", {"--device=null.monitor", "--format=s16le", "--rate=44100", "--channels=1", "--raw"});
+        recorder.start("parec", {"--device=testsink.monitor", "--format=s16le", "--rate=44100", "--channels=1", "--raw", "--latency-msec=10"});
         if (!recorder.waitForStarted(5000)) return false;
         return RunUntil([this] { return QFileInfo(heard.fileName()).size() > 0; }, 5.0);
     }
@@ -98,30 +99,39 @@ long Find(const std::vector<int16_t>& heard, const std::vector<int16_t>& expecte
     return -1;
 }
 
+// The take fits in the window, so the window plays all of it.
 TEST_F(RealSoundOutput, PlaysTheWindowBitForBitAndStopsAtItsEnd) {
-    // A small window spans 200 columns x 2 panels x 128 samples.
-    SizeWindow(harness->App().GetMainWindow()->GetMainWindow(), 200, 256, true);
     const std::vector<int16_t> take = SweepWithNoise(100 * kChunk);
     Record(take);
-    const SInt32 first = harness->App().GetWindowBufferPosition()->GetWindowPositionInBuffer();
-    const std::vector<int16_t> played(take.begin() + first, take.end());
-    ASSERT_EQ(played.size(), 51200u);
     ASSERT_TRUE(heard.open());
     ASSERT_TRUE(StartRecorder()) << "parec did not record the null sink's monitor";
-
     SoundPlayer& player = *harness->App().GetSoundPlayer();
+    int64_t first = 0, count = 0;
+    ASSERT_TRUE(player.CalculatePlayRange(&first, &count));
+    ASSERT_EQ(count, int64_t(take.size()));
+
     harness->Key(' ');
     ASSERT_TRUE(player.GetIsPlaying()) << "the output did not start";
-    EXPECT_TRUE(RunUntil([&] { return !player.GetIsPlaying(); }, 10.0)) << "the playing did not end";
+    PlayCursor& cursor = *harness->App().GetPlayCursor();
+    bool cursorShown = false;
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            cursorShown = cursorShown || cursor.IsShown();
+            return !player.GetIsPlaying();
+        },
+        10.0))
+        << "the playing did not end";
+    EXPECT_TRUE(cursorShown);
+    EXPECT_FALSE(cursor.IsShown());
     EXPECT_EQ(harness->Beeps(), 0);
     RunUntil([] { return false; }, 0.3);  // the last of the sound reaches the monitor
     const std::vector<int16_t> heardSamples = StopRecorder();
 
-    const long start = Find(heardSamples, played);
+    const long start = Find(heardSamples, take);
     ASSERT_GE(start, 0) << "the played samples are not in the " << heardSamples.size() << " heard";
-    ASSERT_LE(start + long(played.size()), long(heardSamples.size())) << "the end of the sound was not heard";
-    for (std::size_t i = 0; i < played.size(); ++i) {
-        ASSERT_EQ(heardSamples[std::size_t(start) + i], played[i]) << "sample " << i << " of " << played.size();
+    ASSERT_LE(start + long(take.size()), long(heardSamples.size())) << "the end of the sound was not heard";
+    for (std::size_t i = 0; i < take.size(); ++i) {
+        ASSERT_EQ(heardSamples[std::size_t(start) + i], take[i]) << "sample " << i << " of " << take.size();
     }
 }
 
