@@ -2,13 +2,10 @@
 // PulseAudio server's null sink, whose monitor a recorder started by the test
 // takes down. What it heard must hold the played samples bit for bit.
 #include "AppHarness.h"
-#include "MainWindow.h"
 #include "PlayCursor.h"
 #include "PrivateSoundServer.h"
-#include "RamSoundBuffer.h"
 #include "Signals.h"
 #include "SoundPlayer.h"
-#include "WindowBufferPosition.h"
 
 #include <gtest/gtest.h>
 
