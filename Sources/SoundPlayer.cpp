@@ -61,8 +61,8 @@ bool SoundPlayer::CalculatePlayRange(int64_t* first, int64_t* count) {
     if (selection.HasSelection()) {
         const Rect r = selection.GetSelectionRect();
         const int64_t hop = mainWindow->CalculateNumSamplesPerTransform() / mainWindow->GetTransformOverlapScaler();
-        const int64_t panelStart =
-            windowStart + int64_t(r.top / soundAnalyzer->GetPanelSize()) * mainWindow->CalculatePanelRangeInBufferShorts();
+        const int64_t panel = r.top / soundAnalyzer->GetPanelSize();
+        const int64_t panelStart = windowStart + panel * mainWindow->CalculatePanelRangeInBufferShorts();
         start = panelStart + r.left * hop;
         end = panelStart + r.right * hop;
     }

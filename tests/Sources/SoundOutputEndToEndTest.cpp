@@ -31,8 +31,9 @@ protected:
 
     void SetUp() override {
         ASSERT_GT(SoundServer::pid, 0) << "the private sound server did not start";
-        harness = std::make_unique<AppHarness>([script = input] { return std::make_unique<ScriptedSoundInput>(script); },
-                                               [] { return CreateSystemSoundOutputDevice(); });
+        harness = std::make_unique<AppHarness>(
+            [script = input] { return std::make_unique<ScriptedSoundInput>(script); },
+            [] { return CreateSystemSoundOutputDevice(); });
     }
 
     void TearDown() override {
@@ -53,7 +54,8 @@ protected:
     // is running; false when it did not start within a few seconds.
     bool StartRecorder() {
         recorder.setStandardOutputFile(heard.fileName());
-        recorder.start("parec", {"--device=testsink.monitor", "--format=s16le", "--rate=44100", "--channels=1", "--raw", "--latency-msec=10"});
+        recorder.start("parec", {"--device=testsink.monitor", "--format=s16le", "--rate=44100", "--channels=1",
+                                 "--raw", "--latency-msec=10"});
         if (!recorder.waitForStarted(5000)) return false;
         return RunUntil([this] { return QFileInfo(heard.fileName()).size() > 0; }, 5.0);
     }
