@@ -4,9 +4,11 @@
 #include "DataWindow.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
+#include "PlayCursor.h"
 #include "RamSoundBuffer.h"
 #include "SectionAnalyzer.h"
 #include "SoundAnalyzer.h"
+#include "SoundPlayer.h"
 #include "SoundSourceInterface.h"
 #include "WindowBufferPosition.h"
 
@@ -17,6 +19,7 @@ EventLoopTimerRef MainObject::sIdleEventTimer = nullptr;
 namespace {
 
 constexpr double kIdleEventRatePerSec = 400.0;
+constexpr char kEscapeCharacter = 27;
 
 const char* const kInterfaceEntries[] = {"MainMenu",     "MainWindow",   "FreqScale",          "TimeScale",
                                          "DataWindow",   "LevelsWindow", "WindBuffPos",        "AboutBox",
@@ -42,6 +45,8 @@ MainObject::MainObject() {
     dataWindow = new DataWindow(mainWindow);
     helpWindow = new HelpWindow(mainWindow);
     cursorReadout = new CursorReadout();
+    soundPlayer = new SoundPlayer();
+    playCursor = new PlayCursor();
 
     soundSourceInterface->SetRamSoundBuffer(ramSoundBuffer);
     soundSourceInterface->SetMainWindow(mainWindow);
@@ -70,6 +75,13 @@ MainObject::MainObject() {
     cursorReadout->SetRamSoundBuffer(ramSoundBuffer);
     cursorReadout->SetDataWindow(dataWindow);
     mainWindow->SetCursorReadout(cursorReadout);
+    soundPlayer->SetSoundSourceInterface(soundSourceInterface);
+    soundPlayer->SetRamSoundBuffer(ramSoundBuffer);
+    soundPlayer->SetMainWindow(mainWindow);
+    soundPlayer->SetSoundAnalyzer(soundAnalyzer);
+    soundPlayer->SetPlayCursor(playCursor);
+    playCursor->SetMainWindow(mainWindow);
+    playCursor->SetSoundAnalyzer(soundAnalyzer);
 
     ToolBoxInit();
     MenuBarInit();
@@ -80,10 +92,13 @@ MainObject::MainObject() {
     DoAboutBox();
 }
 
-// The help windows go before the main window they bring forward. The
-// readout goes first and leaves the pointer's moves unread, since it reads
-// the objects deleted after it.
+// The player goes first, while the cursor and the window it draws in are
+// there; then the readout, which leaves the pointer's moves unread, since it
+// reads the objects deleted after it. The help windows go before the main
+// window they bring forward.
 MainObject::~MainObject() {
+    delete soundPlayer;
+    delete playCursor;
     mainWindow->SetCursorReadout(nullptr);
     delete cursorReadout;
     cursorReadout = nullptr;
@@ -175,7 +190,10 @@ void MainObject::RemoveIdleTimer() {
 }
 
 void MainObject::StartRecordingCommand() {
-    if (!soundSourceInterface->GetIsRecording()) soundSourceInterface->StartRecording();
+    if (!soundSourceInterface->GetIsRecording()) {
+        soundPlayer->StopPlaying();
+        soundSourceInterface->StartRecording();
+    }
     if (!sIdleEventTimer) {
         InstallEventLoopTimer(GetMainEventLoop(), 0.0, 1.0 / kIdleEventRatePerSec, IdlingTimer, this,
                               &sIdleEventTimer);
@@ -211,7 +229,8 @@ void MainObject::DoCommand(UInt32 commandID) {
         case 'quit': QuitApplicationEventLoop(); break;
         case 'rec+': StartRecordingCommand(); break;
         case 'rec-': StopRecordingCommand(); break;
-        case 'sett': soundSourceInterface->DoSoundSettingsDialog(); break;
+        case 'sett': soundSourceInterface->DoSoundSettingsDialog(*soundPlayer->GetOutputDevice()); break;
+        case 'play': soundPlayer->StartOrStopPlaying(); break;
         case 'svaf': ramSoundBuffer->SaveAIFF(); break;
         case 'sv22':
             ramSoundBuffer->ChangeSaveRate();
@@ -267,18 +286,24 @@ OSStatus MainObject::KeyboardHandler(EventHandlerCallRef, EventRef event, void* 
     GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers);
     const EventKind kind = GetEventKind(event);
     if (kind == kEventRawKeyDown || kind == kEventRawKeyRepeat) {
-        static_cast<MainObject*>(userData)->DoKey(character, modifiers);
+        static_cast<MainObject*>(userData)->DoKey(character, modifiers, kind == kEventRawKeyRepeat);
     }
     return eventNotHandledErr;
 }
 
-void MainObject::DoKey(char character, UInt32 modifiers) {
+// Space starts and stops playing only when pressed, not when it repeats: held
+// down to end a take, it would otherwise play what was just recorded.
+void MainObject::DoKey(char character, UInt32 modifiers, bool repeat) {
     if (soundSourceInterface->GetIsRecording()) {
         if (character == ' ') soundSourceInterface->StopRecording();
         if (character == 's') mainWindow->ToggleScales();
         return;
     }
     switch (character) {
+        case ' ':
+            if (!repeat) soundPlayer->StartOrStopPlaying();
+            break;
+        case kEscapeCharacter: soundPlayer->StopPlaying(); break;
         case '{': windowBufferPosition->PageScroll(WindowBufferPosition::kPageBack, true); break;
         case '[': windowBufferPosition->PageScroll(WindowBufferPosition::kPanelBack, true); break;
         case '}': windowBufferPosition->PageScroll(WindowBufferPosition::kPageForward, true); break;

@@ -11,9 +11,11 @@ class CursorReadout;
 class DataWindow;
 class HelpWindow;
 class MainWindow;
+class PlayCursor;
 class RamSoundBuffer;
 class SectionAnalyzer;
 class SoundAnalyzer;
+class SoundPlayer;
 class SoundSourceInterface;
 class WindowBufferPosition;
 
@@ -56,6 +58,8 @@ public:
     SoundAnalyzer* GetSoundAnalyzer() const { return soundAnalyzer; }
     SectionAnalyzer* GetSectionAnalyzer() const { return sectionAnalyzer; }
     CursorReadout* GetCursorReadout() const { return cursorReadout; }
+    SoundPlayer* GetSoundPlayer() const { return soundPlayer; }
+    PlayCursor* GetPlayCursor() const { return playCursor; }
 
 private:
     void DoCommand(UInt32 commandID);
@@ -64,7 +68,7 @@ private:
     void RemoveIdleTimer();
     void RestoreDefaults();
     void SetSectionCheckMarks(bool include);
-    void DoKey(char character, UInt32 modifiers);
+    void DoKey(char character, UInt32 modifiers, bool repeat);
 
     static EventLoopTimerRef sIdleEventTimer;
 
@@ -77,4 +81,6 @@ private:
     SoundAnalyzer* soundAnalyzer = nullptr;
     SectionAnalyzer* sectionAnalyzer = nullptr;
     CursorReadout* cursorReadout = nullptr;
+    SoundPlayer* soundPlayer = nullptr;
+    PlayCursor* playCursor = nullptr;
 };

@@ -104,8 +104,8 @@ OSErr SoundSourceInterface::RawFrameProc(const char* data, int length, short wri
     return noErr;
 }
 
-void SoundSourceInterface::DoSoundSettingsDialog() {
+void SoundSourceInterface::DoSoundSettingsDialog(SoundOutputDevice& output) {
     grabComp->Pause();
-    RunSoundSettingsDialog(*grabComp);
+    RunSoundSettingsDialog(*grabComp, output);
     grabComp->Resume();
 }

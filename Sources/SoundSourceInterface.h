@@ -33,7 +33,8 @@ public:
     void StartRecording();
     void StopRecording();
     void DoIdle();  // hands over the chunks that have arrived
-    void DoSoundSettingsDialog();
+    // The dialog also offers the choice of output.
+    void DoSoundSettingsDialog(SoundOutputDevice& output);
     bool GetIsRecording() const { return isRecording; }
     // Seconds until the input can have a whole chunk to hand over.
     double SecondsUntilNextChunk() const { return grabComp->SecondsUntilChunk(sChunkBytes); }

@@ -9,35 +9,49 @@
 #include <QSlider>
 
 namespace {
-std::function<void(SoundInputDevice&)> gScript;
+
+std::function<void(SoundInputDevice&, SoundOutputDevice&)> gScript;
+
+// A list of the devices with the system's default first; the current choice
+// is selected.
+QComboBox* DeviceChoice(QWidget* parent, const QList<QAudioDevice>& devices, const QByteArray& selected) {
+    auto* choice = new QComboBox(parent);
+    choice->addItem("System default", QByteArray());
+    for (const QAudioDevice& device : devices) {
+        choice->addItem(device.description(), device.id());
+        if (device.id() == selected) choice->setCurrentIndex(choice->count() - 1);
+    }
+    return choice;
 }
 
-void SetSoundSettingsDialogScript(std::function<void(SoundInputDevice&)> script) { gScript = std::move(script); }
+}  // namespace
 
-void RunSoundSettingsDialog(SoundInputDevice& device) {
+void SetSoundSettingsDialogScript(std::function<void(SoundInputDevice&, SoundOutputDevice&)> script) {
+    gScript = std::move(script);
+}
+
+void RunSoundSettingsDialog(SoundInputDevice& input, SoundOutputDevice& output) {
     if (gScript) {
-        gScript(device);
+        gScript(input, output);
         return;
     }
     QDialog dialog;
-    dialog.setWindowTitle("Sound Input Settings");
+    dialog.setWindowTitle("Sound Settings");
     auto* layout = new QFormLayout(&dialog);
-    auto* inputs = new QComboBox(&dialog);
-    inputs->addItem("System default", QByteArray());
-    for (const QAudioDevice& input : QMediaDevices::audioInputs()) {
-        inputs->addItem(input.description(), input.id());
-        if (input.id() == device.SelectedInput()) inputs->setCurrentIndex(inputs->count() - 1);
-    }
+    QComboBox* inputs = DeviceChoice(&dialog, QMediaDevices::audioInputs(), input.SelectedInput());
     auto* level = new QSlider(Qt::Horizontal, &dialog);
     level->setRange(0, 100);
-    level->setValue(int(device.InputLevel() * 100.0 + 0.5));
+    level->setValue(int(input.InputLevel() * 100.0 + 0.5));
+    QComboBox* outputs = DeviceChoice(&dialog, QMediaDevices::audioOutputs(), output.SelectedOutput());
     layout->addRow("Input:", inputs);
     layout->addRow("Input level:", level);
+    layout->addRow("Output:", outputs);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addRow(buttons);
     if (dialog.exec() != QDialog::Accepted) return;
-    device.SelectInput(inputs->currentData().toByteArray());
-    device.SetInputLevel(level->value() / 100.0);
+    input.SelectInput(inputs->currentData().toByteArray());
+    input.SetInputLevel(level->value() / 100.0);
+    output.SelectOutput(outputs->currentData().toByteArray());
 }

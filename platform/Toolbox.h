@@ -11,6 +11,7 @@
 #include "QuickDraw.h"
 #include "SaveDialog.h"
 #include "SoundInputDevice.h"
+#include "SoundOutputDevice.h"
 #include "Timers.h"
 #include "Windows.h"
 #include "SoundSettingsDialog.h"

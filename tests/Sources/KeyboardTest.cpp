@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "RamSoundBuffer.h"
 #include "Signals.h"
+#include "SoundPlayer.h"
 #include "SoundSourceInterface.h"
 #include "WindowBufferPosition.h"
 
@@ -217,8 +218,11 @@ INSTANTIATE_TEST_SUITE_P(Modifiers, ControlOneWithOtherModifiers,
                                            ModifierCase{"NoModifier", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(KeysWhileStopped, SpaceDoesNothing) {
+// Space plays what the window shows; it neither records nor moves the view.
+TEST_F(KeysWhileStopped, SpacePlaysWithoutRecordingOrMoving) {
     EXPECT_EQ(Key(' '), eventNotHandledErr);
+    EXPECT_TRUE(harness.App().GetSoundPlayer()->GetIsPlaying());
+    EXPECT_EQ(harness.Output().played.size(), std::size_t(range));
     EXPECT_FALSE(Input().GetIsRecording());
     EXPECT_EQ(harness.Sound().starts, 1);
     EXPECT_EQ(harness.Sound().stops, 1);

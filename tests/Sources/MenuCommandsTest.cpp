@@ -308,7 +308,7 @@ protected:
 TEST_F(SoundSettings, PausesTheInputAroundTheDialogAndKeepsTheChoice) {
     harness.Command('rec+');
     int pausesDuringDialog = -1, resumesDuringDialog = -1;
-    SetSoundSettingsDialogScript([&](SoundInputDevice& device) {
+    SetSoundSettingsDialogScript([&](SoundInputDevice& device, SoundOutputDevice&) {
         pausesDuringDialog = harness.Sound().pauses;
         resumesDuringDialog = harness.Sound().resumes;
         device.SelectInput("usb-microphone");
@@ -321,7 +321,7 @@ TEST_F(SoundSettings, PausesTheInputAroundTheDialogAndKeepsTheChoice) {
     Record(2 * kChunkSamples);
     EXPECT_EQ(Buffer().GetBufferNumRecordedShorts(), 2 * kChunkSamples);
 
-    SetSoundSettingsDialogScript([](SoundInputDevice&) {});  // dismissed without a choice
+    SetSoundSettingsDialogScript([](SoundInputDevice&, SoundOutputDevice&) {});  // dismissed without a choice
     harness.Command('sett');
     harness.Command('rec-');
     harness.Command('rec+');

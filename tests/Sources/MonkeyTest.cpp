@@ -10,6 +10,7 @@
 #include "Menus.h"
 #include "RamSoundBuffer.h"
 #include "Signals.h"
+#include "SoundPlayer.h"
 #include "SoundSettingsDialog.h"
 #include "SoundSourceInterface.h"
 #include "WindowBufferPosition.h"
@@ -108,7 +109,7 @@ struct NavigationButton {
 };
 const NavigationButton kButtons[] = {{'pgbk', 1}, {'pgfd', 2}, {'pnbk', 3}, {'pnfd', 4}, {'goto', 7}};
 const char* const kTypedTexts[] = {"", "0", "1", "7", "-3", "59", "600", "99999999999", "abc", "2x"};
-const char kSingleKeys[] = {' ', 's', '[', ']', '{', '}', '1'};
+const char kSingleKeys[] = {' ', 's', '[', ']', '{', '}', '1', 27};
 const UInt32 kKeyModifiers[] = {0, controlKey, shiftKey, optionKey, cmdKey, controlKey | shiftKey, alphaLock};
 
 std::string FourCC(UInt32 code) {
@@ -136,7 +137,8 @@ std::string Describe(const Event& e) {
     std::ostringstream out;
     switch (e.kind) {
         case Kind::kKey:
-            out << "key '" << char(e.a) << "' modifiers 0x" << std::hex << e.b << std::dec << (e.c ? " (repeat)" : "");
+            out << "key " << (e.a == 27 ? std::string("Escape") : "'" + std::string(1, char(e.a)) + "'")
+                << " modifiers 0x" << std::hex << e.b << std::dec << (e.c ? " (repeat)" : "");
             break;
         case Kind::kMenuKey:
             out << "key equivalent " << gCommands.at(std::size_t(e.a)).keys.toString().toStdString() << " ("
@@ -444,7 +446,7 @@ private:
         GetWindowContentWidget(MainWindowRef())->setMinimumSize(0, 0);
         saveAnswer = kCancel;
         ScriptSave();
-        SetSoundSettingsDialogScript([](SoundInputDevice& device) { device.SetInputLevel(0.5); });
+        SetSoundSettingsDialogScript([](SoundInputDevice& device, SoundOutputDevice&) { device.SetInputLevel(0.5); });
     }
 
     std::optional<QString> SaveAnswerPath() const {
@@ -468,12 +470,15 @@ private:
     // Exactly the refusals beep: a move of the view while recording (a button,
     // a typed time, a click on the bar, a click with a modifier in the main
     // window), an input that does not start or stop, an input that breaks
-    // down during a take, and a save that fails. Refused keys are silent.
+    // down during a take, a save that fails, and playing while recording or
+    // with nothing to play. Refused keys are silent.
     int ExpectedBeeps(const Event& e) {
         const bool recording = Input().GetIsRecording();
         const SoundInputScript& device = harness->Sound();
         switch (e.kind) {
-            case Kind::kKey: return e.a == ' ' && recording && device.refuseStop ? 1 : 0;
+            case Kind::kKey:
+                if (e.a == ' ' && recording) return device.refuseStop ? 1 : 0;
+                return e.a == ' ' && !e.c ? PlayBeeps() : 0;
             case Kind::kMenuKey:
             case Kind::kCommand: return CommandBeeps(gCommands.at(std::size_t(e.a)).id);
             case Kind::kClickMain: return recording && e.c != 0 ? 1 : 0;
@@ -492,8 +497,18 @@ private:
             case 'rec-': return recording && harness->Sound().refuseStop ? 1 : 0;
             case 'svaf':
                 return Buffer().GetBufferNumRecordedShorts() > 0 && saveAnswer == kFileInAMissingFolder ? 1 : 0;
+            case 'play': return PlayBeeps();
             default: return 0;
         }
+    }
+
+    // A start of playing beeps while recording, or when the selection or the
+    // window holds none of the take; a stop never does.
+    int PlayBeeps() {
+        SoundPlayer& player = *harness->App().GetSoundPlayer();
+        if (player.GetIsPlaying()) return 0;
+        int64_t first = 0, count = 0;
+        return Input().GetIsRecording() || !player.CalculatePlayRange(&first, &count) ? 1 : 0;
     }
 
     bool InBar(Point where) {
@@ -705,9 +720,9 @@ private:
                 ScriptSave();
                 break;
             default:
-                SetSoundSettingsDialogScript([this, way](SoundInputDevice&) { Quit(way); });
+                SetSoundSettingsDialogScript([this, way](SoundInputDevice&, SoundOutputDevice&) { Quit(way); });
                 harness->Command('sett');
-                SetSoundSettingsDialogScript([](SoundInputDevice& device) { device.SetInputLevel(0.5); });
+                SetSoundSettingsDialogScript([](SoundInputDevice& device, SoundOutputDevice&) { device.SetInputLevel(0.5); });
                 break;
         }
     }

@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, Commands,
                                            "bdw+", "bdw-", "pan+", "pan-", "gan+", "gan-", "colr", "rest", "swdp",
                                            "insc", "exsc", "rfqv", "nfqv", "fqbw", "fqhm", "rtmv", "ntmv", "tmit",
                                            "svfp", "svft", "svtp", "svtt", "hsta", "hpar", "hmov", "fqhp", "tmhp",
-                                           "schp"),
+                                           "schp", "play"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c) {

@@ -26,18 +26,22 @@ void FakeClock::Run(double seconds, double step) {
 
 AppHarness::AppHarness() : AppHarness(StartUpAboutBox::kClosesItself) {}
 
-AppHarness::AppHarness(std::function<std::unique_ptr<SoundInputDevice>()> factory) {
-    Build(std::move(factory), StartUpAboutBox::kClosesItself);
+AppHarness::AppHarness(std::function<std::unique_ptr<SoundInputDevice>()> factory,
+                       std::function<std::unique_ptr<SoundOutputDevice>()> outputFactory) {
+    Build(std::move(factory), std::move(outputFactory), StartUpAboutBox::kClosesItself);
 }
 
 AppHarness::AppHarness(StartUpAboutBox aboutBox) {
-    Build([script = sound] { return std::make_unique<ScriptedSoundInput>(script); }, aboutBox);
+    Build([script = sound] { return std::make_unique<ScriptedSoundInput>(script); }, {}, aboutBox);
 }
 
-void AppHarness::Build(std::function<std::unique_ptr<SoundInputDevice>()> factory, StartUpAboutBox aboutBox) {
+void AppHarness::Build(std::function<std::unique_ptr<SoundInputDevice>()> factory,
+                       std::function<std::unique_ptr<SoundOutputDevice>()> outputFactory, StartUpAboutBox aboutBox) {
     beepsAtStart = BeepCount();
     ResetApplicationQuitRequest();
     SetSoundInputDeviceFactory(std::move(factory));
+    if (!outputFactory) outputFactory = [script = output] { return std::make_unique<ScriptedSoundOutput>(script); };
+    SetSoundOutputDeviceFactory(std::move(outputFactory));
     SetSaveDialogScript([] { return std::nullopt; });
     SetStandardAlertScript([this](AlertType type, const QString& error, const QString& explanation) {
         alerts.push_back(ShownAlert{type, error, explanation});
@@ -63,6 +67,7 @@ AppHarness::~AppHarness() {
     mainObject.reset();
     RemoveApplicationEventHandlers();
     SetSoundInputDeviceFactory({});
+    SetSoundOutputDeviceFactory({});
     SetSaveDialogScript({});
     SetStandardAlertScript({});
     SetAppModalLoopScript({});

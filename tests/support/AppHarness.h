@@ -6,6 +6,7 @@
 
 #include "MainObject.h"
 #include "ScriptedSoundInput.h"
+#include "ScriptedSoundOutput.h"
 #include "Toolbox.h"
 
 #include <QImage>
@@ -46,14 +47,17 @@ enum class StartUpAboutBox { kClosesItself, kModalLoop };
 class AppHarness {
 public:
     AppHarness();
-    // Builds the application on the sound input that factory makes.
-    explicit AppHarness(std::function<std::unique_ptr<SoundInputDevice>()> factory);
+    // Builds the application on the sound input that factory makes, and on the
+    // sound output that outputFactory makes (the scripted one when empty).
+    explicit AppHarness(std::function<std::unique_ptr<SoundInputDevice>()> factory,
+                        std::function<std::unique_ptr<SoundOutputDevice>()> outputFactory = {});
     explicit AppHarness(StartUpAboutBox aboutBox);
     ~AppHarness();
 
     MainObject& App() { return *mainObject; }
     SoundInputScript& Sound() { return *sound; }
     std::shared_ptr<SoundInputScript> SoundScript() { return sound; }
+    SoundOutputScript& Output() { return *output; }
     FakeClock& Clock() { return clock; }
 
     void Command(UInt32 commandID);
@@ -75,10 +79,12 @@ public:
     const std::vector<ShownAlert>& Alerts() const { return alerts; }
 
 private:
-    void Build(std::function<std::unique_ptr<SoundInputDevice>()> factory, StartUpAboutBox aboutBox);
+    void Build(std::function<std::unique_ptr<SoundInputDevice>()> factory,
+               std::function<std::unique_ptr<SoundOutputDevice>()> outputFactory, StartUpAboutBox aboutBox);
 
     FakeClock clock;
     std::shared_ptr<SoundInputScript> sound = std::make_shared<SoundInputScript>();
+    std::shared_ptr<SoundOutputScript> output = std::make_shared<SoundOutputScript>();
     std::unique_ptr<MainObject> mainObject;
     int beepsAtStart = 0;
     std::vector<ShownAlert> alerts;
