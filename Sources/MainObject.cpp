@@ -6,7 +6,9 @@
 #include "RamSoundBuffer.h"
 #include "SectionAnalyzer.h"
 #include "SoundAnalyzer.h"
+#include "SoundFileOpener.h"
 #include "SoundSourceInterface.h"
+#include "UnsavedTakeGuard.h"
 #include "WindowBufferPosition.h"
 
 #include <algorithm>
@@ -40,6 +42,8 @@ MainObject::MainObject() {
     windowBufferPosition = mainWindow->GetWindowBufferPosition();
     dataWindow = new DataWindow(mainWindow);
     helpWindow = new HelpWindow(mainWindow);
+    unsavedTakeGuard = new UnsavedTakeGuard();
+    soundFileOpener = new SoundFileOpener();
 
     soundSourceInterface->SetRamSoundBuffer(ramSoundBuffer);
     soundSourceInterface->SetMainWindow(mainWindow);
@@ -63,6 +67,13 @@ MainObject::MainObject() {
     dataWindow->SetSoundSourceInterface(soundSourceInterface);
     dataWindow->SetRamSoundBuffer(ramSoundBuffer);
     dataWindow->SetSoundAnalyzer(soundAnalyzer);
+    unsavedTakeGuard->SetRamSoundBuffer(ramSoundBuffer);
+    soundFileOpener->SetRamSoundBuffer(ramSoundBuffer);
+    soundFileOpener->SetSoundSourceInterface(soundSourceInterface);
+    soundFileOpener->SetWindowBufferPosition(windowBufferPosition);
+    soundFileOpener->SetDataWindow(dataWindow);
+    soundFileOpener->SetUnsavedTakeGuard(unsavedTakeGuard);
+    soundFileOpener->SetMainWindow(mainWindow);
 
     ToolBoxInit();
     MenuBarInit();
@@ -75,6 +86,8 @@ MainObject::MainObject() {
 
 // The help windows go before the main window they bring forward.
 MainObject::~MainObject() {
+    delete soundFileOpener;
+    delete unsavedTakeGuard;
     delete soundSourceInterface;
     delete ramSoundBuffer;
     delete soundAnalyzer;
@@ -162,8 +175,15 @@ void MainObject::RemoveIdleTimer() {
     sIdleEventTimer = nullptr;
 }
 
+void MainObject::OpenSoundFile(const QString& path) { soundFileOpener->OpenFile(path); }
+
+// A new take replaces the one in the buffer, so an unsaved one is asked about first.
 void MainObject::StartRecordingCommand() {
-    if (!soundSourceInterface->GetIsRecording()) soundSourceInterface->StartRecording();
+    if (!soundSourceInterface->GetIsRecording()) {
+        if (!unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kRecording)) return;
+        soundSourceInterface->StartRecording();
+        if (soundSourceInterface->GetIsRecording()) soundFileOpener->ForgetFile();
+    }
     if (!sIdleEventTimer) {
         InstallEventLoopTimer(GetMainEventLoop(), 0.0, 1.0 / kIdleEventRatePerSec, IdlingTimer, this,
                               &sIdleEventTimer);
@@ -174,6 +194,12 @@ void MainObject::StartRecordingCommand() {
 void MainObject::StopRecordingCommand() {
     if (soundSourceInterface->GetIsRecording()) soundSourceInterface->StopRecording();
     if (!soundSourceInterface->GetIsRecording()) RemoveIdleTimer();
+}
+
+// The quit command and the main window's close button ask about an unsaved
+// take; the platform's quit request goes straight to QuitAppleEventHandler.
+void MainObject::QuitCommand() {
+    if (unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kQuitting)) QuitApplicationEventLoop();
 }
 
 void MainObject::RestoreDefaults() {
@@ -196,7 +222,8 @@ void MainObject::DoCommand(UInt32 commandID) {
     SectionAnalyzer& section = *sectionAnalyzer;
     switch (commandID) {
         case 'abou': DoAboutBox(); break;
-        case 'quit': QuitApplicationEventLoop(); break;
+        case 'quit': QuitCommand(); break;
+        case 'open': soundFileOpener->DoOpenCommand(); break;
         case 'rec+': StartRecordingCommand(); break;
         case 'rec-': StopRecordingCommand(); break;
         case 'sett': soundSourceInterface->DoSoundSettingsDialog(); break;

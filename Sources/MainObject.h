@@ -13,7 +13,9 @@ class MainWindow;
 class RamSoundBuffer;
 class SectionAnalyzer;
 class SoundAnalyzer;
+class SoundFileOpener;
 class SoundSourceInterface;
+class UnsavedTakeGuard;
 class WindowBufferPosition;
 
 class MainObject {
@@ -28,6 +30,8 @@ public:
     MainObject& operator=(const MainObject&) = delete;
 
     void Run();
+    // Opens the sound file at path as the take (a file named on the command line).
+    void OpenSoundFile(const QString& path);
     void DoIdle();
     void DoAboutBox();
     void ToolBoxInit();
@@ -54,11 +58,13 @@ public:
     WindowBufferPosition* GetWindowBufferPosition() const { return windowBufferPosition; }
     SoundAnalyzer* GetSoundAnalyzer() const { return soundAnalyzer; }
     SectionAnalyzer* GetSectionAnalyzer() const { return sectionAnalyzer; }
+    SoundFileOpener* GetSoundFileOpener() const { return soundFileOpener; }
 
 private:
     void DoCommand(UInt32 commandID);
     void StartRecordingCommand();
     void StopRecordingCommand();
+    void QuitCommand();
     void RemoveIdleTimer();
     void RestoreDefaults();
     void SetSectionCheckMarks(bool include);
@@ -74,4 +80,6 @@ private:
     WindowBufferPosition* windowBufferPosition = nullptr;
     SoundAnalyzer* soundAnalyzer = nullptr;
     SectionAnalyzer* sectionAnalyzer = nullptr;
+    UnsavedTakeGuard* unsavedTakeGuard = nullptr;
+    SoundFileOpener* soundFileOpener = nullptr;
 };
