@@ -99,13 +99,11 @@ void SoundFileOpener::ReportFailure(const QString& path, const QString& reason) 
 }
 
 void SoundFileOpener::ReportCutShort(const QString& path, double fileSeconds) {
+    const int minutes = RamSoundBuffer::sBufferNumMinutes;
     const QString length = fileSeconds >= 0.0 ? QString("is %1 long").arg(MinutesSeconds(fileSeconds))
                                               : QString("is longer than that");
-    StandardAlert(kAlertNoteAlert, QString("Only the first %1 minutes of \"%2\" were opened.")
-                                       .arg(RamSoundBuffer::sBufferNumMinutes)
-                                       .arg(path),
-                  QString("The buffer holds %1 minutes; the file %2.").arg(RamSoundBuffer::sBufferNumMinutes).arg(length),
-                  nullptr);
+    StandardAlert(kAlertNoteAlert, QString("Only the first %1 minutes of \"%2\" were opened.").arg(minutes).arg(path),
+                  QString("The buffer holds %1 minutes; the file %2.").arg(minutes).arg(length), nullptr);
 }
 
 OSStatus SoundFileOpener::FileDroppedHandler(EventHandlerCallRef, EventRef event, void* userData) {

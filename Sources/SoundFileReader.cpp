@@ -108,7 +108,7 @@ bool SoundFileReader::Session::Open(const QString& path) {
     soxr_error_t error = nullptr;
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     resampler = soxr_create(info.samplerate, sSampleRate, 1, &error, nullptr, &quality, nullptr);
-    if (error) return Fail(QString("its sample rate of %1 Hz cannot be converted (%2)").arg(info.samplerate).arg(error));
+    if (error) return Fail(QString("its rate of %1 Hz cannot be converted (%2)").arg(info.samplerate).arg(error));
     resampled.resize(std::size_t(double(kBlockFrames) * sSampleRate / info.samplerate) + 64);
     return true;
 }

@@ -52,8 +52,8 @@ struct ExactCase {
     const char* name;
     int format;
     int channels;
-    std::vector<int32_t> frames;    // interleaved, 32-bit scale (ignored for float files)
-    std::vector<float> floatFrames; // interleaved, for float files
+    std::vector<int32_t> frames;     // interleaved, on the 32-bit scale, for integer files
+    std::vector<float> floatFrames;  // interleaved, for float files
     std::vector<int16_t> expected;
 };
 
@@ -83,20 +83,23 @@ INSTANTIATE_TEST_SUITE_P(
         ExactCase{"StereoAveragedHalvesAwayFromZero",
                   SF_FORMAT_WAV | k16,
                   2,
-                  {1 * kStep16, 2 * kStep16, -1 * kStep16, -2 * kStep16, 3 * kStep16, 4 * kStep16, 100 * kStep16, -100 * kStep16, 32767 * kStep16, 32767 * kStep16,
-                   -32768 * kStep16, -32768 * kStep16, 32767 * kStep16, -32768 * kStep16},
+                  {1 * kStep16, 2 * kStep16, -1 * kStep16, -2 * kStep16, 3 * kStep16, 4 * kStep16,
+                   100 * kStep16, -100 * kStep16, 32767 * kStep16, 32767 * kStep16, -32768 * kStep16,
+                   -32768 * kStep16, 32767 * kStep16, -32768 * kStep16},
                   {},
                   {2, -2, 4, 0, 32767, -32768, -1}},
         ExactCase{"ThreeChannelsAveraged",
                   SF_FORMAT_WAV | k16,
                   3,
-                  {1 * kStep16, 2 * kStep16, 4 * kStep16, 1 * kStep16, 1 * kStep16, 2 * kStep16, 2 * kStep16, 2 * kStep16, 1 * kStep16},
+                  {1 * kStep16, 2 * kStep16, 4 * kStep16, 1 * kStep16, 1 * kStep16, 2 * kStep16, 2 * kStep16,
+                   2 * kStep16, 1 * kStep16},
                   {},
                   {2, 1, 2}},
         ExactCase{"Wav24BitRounded",
                   SF_FORMAT_WAV | SF_FORMAT_PCM_24,
                   1,
-                  {128 * kStep24, -128 * kStep24, 127 * kStep24, (256 * 1000 + 128) * kStep24, 0x7FFFFF * kStep24, -0x800000 * kStep24},
+                  {128 * kStep24, -128 * kStep24, 127 * kStep24, (256 * 1000 + 128) * kStep24, 0x7FFFFF * kStep24,
+                   -0x800000 * kStep24},
                   {},
                   {1, -1, 0, 1001, 32767, -32768}},
         ExactCase{"Wav32BitRounded",
