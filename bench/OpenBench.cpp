@@ -18,6 +18,7 @@
 #include <numbers>
 #include <sndfile.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -93,6 +94,8 @@ void OpenFile(benchmark::State& state) {
 // Reports sox's time per conversion to the open that follows it.
 class SoxTimer : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so a saved report stays plain text.
+    SoxTimer() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         std::vector<Run> shown = runs;
         for (Run& run : shown) {
