@@ -95,12 +95,12 @@ void ReportSaveFailure(const QString& path, const QString& reason) {
 
 bool AIFFfileHandler::systemUsesBigEndian() { return std::endian::native == std::endian::big; }
 
-void AIFFfileHandler::WriteAIFFfile(const char* data, int32_t numFrames, int32_t numChannels, int32_t sampleSize,
+bool AIFFfileHandler::WriteAIFFfile(const char* data, int32_t numFrames, int32_t numChannels, int32_t sampleSize,
                                     uint32_t) {
     TL_ASSERT(numChannels == 1);
     TL_ASSERT(sampleSize == 16);
     const std::optional<QString> path = AskSaveFileName("Save AIFF", "AIFF sound (*.aiff *.aif)");
-    if (!path) return;
+    if (!path) return false;
     const int32_t n = saveRate ? numFrames / 2 : numFrames;
     const std::vector<char> header = Header(numChannels, saveRate ? 22050 : 44100, sampleSize, uint32_t(n));
     // Written beside the target and renamed over it, so a failed save never
@@ -110,5 +110,7 @@ void AIFFfileHandler::WriteAIFFfile(const char* data, int32_t numFrames, int32_t
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !WriteAll(out, header.data(), header.size()) ||
         !WriteSamples(out, data, n, saveRate ? 2 : 1) || !out.commit()) {
         ReportSaveFailure(*path, out.errorString());
+        return false;
     }
+    return true;
 }

@@ -12,8 +12,9 @@ public:
     void ChangeSaveRate() { saveRate = !saveRate; }
     bool GetSaveRate() const { return saveRate; }  // true: 22.05 kHz
     static bool systemUsesBigEndian();
-    // Asks for a file and writes numFrames samples from data into it.
-    void WriteAIFFfile(const char* data, int32_t numFrames, int32_t numChannels, int32_t sampleSize,
+    // Asks for a file and writes numFrames samples from data into it; true
+    // when the whole file was written.
+    bool WriteAIFFfile(const char* data, int32_t numFrames, int32_t numChannels, int32_t sampleSize,
                        uint32_t sampleRate);
 
 private:

@@ -75,11 +75,17 @@ DataWindow::~DataWindow() { DisposeWindow(theWindow); }
 
 void DataWindow::WriteElapsedTime() {
     const auto ticks = SInt32(TickCount() - soundSourceInterface->GetTimeStartedRecording());
-    // Called for every chunk; the figure changes once a second.
-    if (drawnElapsedSeconds == ticks / 60) return;
-    drawnElapsedSeconds = ticks / 60;
+    DrawElapsedSeconds(ticks / 60);
+}
+
+void DataWindow::WriteTakeLength(int numShorts) { DrawElapsedSeconds(numShorts / RamSoundBuffer::sSampleRate); }
+
+// Called for every chunk while recording; the figure changes once a second.
+void DataWindow::DrawElapsedSeconds(SInt32 seconds) {
+    if (drawnElapsedSeconds == seconds) return;
+    drawnElapsedSeconds = seconds;
     Band band(theWindow, 0, 40, 36, bold);
-    DrawLine(40, TwoDigits(ticks / 3600) + ":" + TwoDigits((ticks % 3600) / 60));
+    DrawLine(40, TwoDigits(seconds / 60) + ":" + TwoDigits(seconds % 60));
 }
 
 void DataWindow::WriteSaveRate() {

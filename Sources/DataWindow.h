@@ -25,6 +25,8 @@ public:
     void SetSoundAnalyzer(SoundAnalyzer* a) { soundAnalyzer = a; }
 
     void WriteElapsedTime();
+    // A take's length (samples), where a recording's elapsed time goes.
+    void WriteTakeLength(int numShorts);
     void WriteSaveRate();
     void WriteTransformSize();
     void WriteBandwidth();
@@ -43,6 +45,8 @@ private:
     // one line (or block of lines) and clips drawing to it; the destructor
     // lifts the clip and restores the plain face and the port.
     class Band;
+
+    void DrawElapsedSeconds(SInt32 seconds);
 
     WindowRef theWindow = nullptr;
     SoundSourceInterface* soundSourceInterface = nullptr;

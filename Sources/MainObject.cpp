@@ -9,7 +9,9 @@
 #include "SectionAnalyzer.h"
 #include "SoundAnalyzer.h"
 #include "SoundPlayer.h"
+#include "SoundFileOpener.h"
 #include "SoundSourceInterface.h"
+#include "UnsavedTakeGuard.h"
 #include "WindowBufferPosition.h"
 
 #include <algorithm>
@@ -47,6 +49,8 @@ MainObject::MainObject() {
     cursorReadout = new CursorReadout();
     soundPlayer = new SoundPlayer();
     playCursor = new PlayCursor();
+    unsavedTakeGuard = new UnsavedTakeGuard();
+    soundFileOpener = new SoundFileOpener();
 
     soundSourceInterface->SetRamSoundBuffer(ramSoundBuffer);
     soundSourceInterface->SetMainWindow(mainWindow);
@@ -82,6 +86,14 @@ MainObject::MainObject() {
     soundPlayer->SetPlayCursor(playCursor);
     playCursor->SetMainWindow(mainWindow);
     playCursor->SetSoundAnalyzer(soundAnalyzer);
+    unsavedTakeGuard->SetRamSoundBuffer(ramSoundBuffer);
+    soundFileOpener->SetRamSoundBuffer(ramSoundBuffer);
+    soundFileOpener->SetSoundSourceInterface(soundSourceInterface);
+    soundFileOpener->SetWindowBufferPosition(windowBufferPosition);
+    soundFileOpener->SetDataWindow(dataWindow);
+    soundFileOpener->SetUnsavedTakeGuard(unsavedTakeGuard);
+    soundFileOpener->SetMainWindow(mainWindow);
+    soundFileOpener->SetSoundPlayer(soundPlayer);
 
     ToolBoxInit();
     MenuBarInit();
@@ -102,6 +114,8 @@ MainObject::~MainObject() {
     mainWindow->SetCursorReadout(nullptr);
     delete cursorReadout;
     cursorReadout = nullptr;
+    delete soundFileOpener;
+    delete unsavedTakeGuard;
     delete soundSourceInterface;
     delete ramSoundBuffer;
     delete soundAnalyzer;
@@ -189,10 +203,15 @@ void MainObject::RemoveIdleTimer() {
     sIdleEventTimer = nullptr;
 }
 
+void MainObject::OpenSoundFile(const QString& path) { soundFileOpener->OpenFile(path); }
+
+// A new take replaces the one in the buffer, so an unsaved one is asked about first.
 void MainObject::StartRecordingCommand() {
     if (!soundSourceInterface->GetIsRecording()) {
+        if (!unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kRecording)) return;
         soundPlayer->StopPlaying();
         soundSourceInterface->StartRecording();
+        if (soundSourceInterface->GetIsRecording()) soundFileOpener->ForgetFile();
     }
     if (!sIdleEventTimer) {
         InstallEventLoopTimer(GetMainEventLoop(), 0.0, 1.0 / kIdleEventRatePerSec, IdlingTimer, this,
@@ -204,6 +223,12 @@ void MainObject::StartRecordingCommand() {
 void MainObject::StopRecordingCommand() {
     if (soundSourceInterface->GetIsRecording()) soundSourceInterface->StopRecording();
     if (!soundSourceInterface->GetIsRecording()) RemoveIdleTimer();
+}
+
+// The quit command and the main window's close button ask about an unsaved
+// take; the platform's quit request goes straight to QuitAppleEventHandler.
+void MainObject::QuitCommand() {
+    if (unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kQuitting)) QuitApplicationEventLoop();
 }
 
 void MainObject::RestoreDefaults() {
@@ -226,7 +251,8 @@ void MainObject::DoCommand(UInt32 commandID) {
     SectionAnalyzer& section = *sectionAnalyzer;
     switch (commandID) {
         case 'abou': DoAboutBox(); break;
-        case 'quit': QuitApplicationEventLoop(); break;
+        case 'quit': QuitCommand(); break;
+        case 'open': soundFileOpener->DoOpenCommand(); break;
         case 'rec+': StartRecordingCommand(); break;
         case 'rec-': StopRecordingCommand(); break;
         case 'sett': soundSourceInterface->DoSoundSettingsDialog(*soundPlayer->GetOutputDevice()); break;

@@ -16,7 +16,9 @@ class RamSoundBuffer;
 class SectionAnalyzer;
 class SoundAnalyzer;
 class SoundPlayer;
+class SoundFileOpener;
 class SoundSourceInterface;
+class UnsavedTakeGuard;
 class WindowBufferPosition;
 
 class MainObject {
@@ -31,6 +33,8 @@ public:
     MainObject& operator=(const MainObject&) = delete;
 
     void Run();
+    // Opens the sound file at path as the take (a file named on the command line).
+    void OpenSoundFile(const QString& path);
     void DoIdle();
     void DoAboutBox();
     void ToolBoxInit();
@@ -60,11 +64,13 @@ public:
     CursorReadout* GetCursorReadout() const { return cursorReadout; }
     SoundPlayer* GetSoundPlayer() const { return soundPlayer; }
     PlayCursor* GetPlayCursor() const { return playCursor; }
+    SoundFileOpener* GetSoundFileOpener() const { return soundFileOpener; }
 
 private:
     void DoCommand(UInt32 commandID);
     void StartRecordingCommand();
     void StopRecordingCommand();
+    void QuitCommand();
     void RemoveIdleTimer();
     void RestoreDefaults();
     void SetSectionCheckMarks(bool include);
@@ -83,4 +89,6 @@ private:
     CursorReadout* cursorReadout = nullptr;
     SoundPlayer* soundPlayer = nullptr;
     PlayCursor* playCursor = nullptr;
+    UnsavedTakeGuard* unsavedTakeGuard = nullptr;
+    SoundFileOpener* soundFileOpener = nullptr;
 };

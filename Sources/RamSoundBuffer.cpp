@@ -4,7 +4,10 @@
 #include "RamSoundBufferProgressBar.h"
 #include "SoundAnalyzer.h"
 
+#include "Toolbox.h"
+
 #include <cstring>
+#include <utility>
 #include <sys/mman.h>
 
 int RamSoundBuffer::sBufferNumBytes = sBufferNumMinutes * 60 * sSampleRate * sNumChannels * sSampleSizeBits / 8;
@@ -19,6 +22,12 @@ char* AllocateBlock(std::size_t bytes) {
 }
 
 }  // namespace
+
+char* RamSoundBuffer::NewBlock() { return AllocateBlock(std::size_t(sBufferNumBytes)); }
+
+void RamSoundBuffer::FreeBlock(char* block) {
+    if (block) munmap(block, std::size_t(sBufferNumBytes));
+}
 
 RamSoundBuffer::RamSoundBuffer() {
     start = AllocateBlock(std::size_t(sBufferNumBytes));
@@ -48,7 +57,18 @@ void RamSoundBuffer::StoreBytes(const char* data, int numBytes) {
     newUnprocessedData = true;
 }
 
+void RamSoundBuffer::ReplaceTake(char*& block, int numBytes) {
+    TL_ASSERT(block && numBytes >= 0 && numBytes <= sBufferNumBytes);
+    std::swap(start, block);
+    bufferOldPos = start;
+    bufferNewPos = start + numBytes;
+    newUnprocessedData = false;
+    bufferFull = false;
+    takeSaved = true;
+}
+
 void RamSoundBuffer::ResetToBeginning() {
+    takeSaved = false;
     bufferNewPos = bufferOldPos = start;
     newUnprocessedData = false;
     bufferFull = false;
@@ -63,7 +83,7 @@ int RamSoundBuffer::GetBufferSizeShorts() const { return sBufferNumBytes / 2; }
 void RamSoundBuffer::SaveAIFF() {
     if (!start || bufferNewPos == start) return;
     const int numShorts = int((bufferNewPos - start) / 2);
-    aiffFileHandler->WriteAIFFfile(start, numShorts, 1, 16, 44100);
+    if (aiffFileHandler->WriteAIFFfile(start, numShorts, 1, 16, 44100)) takeSaved = true;
 }
 
 void RamSoundBuffer::ChangeSaveRate() { aiffFileHandler->ChangeSaveRate(); }

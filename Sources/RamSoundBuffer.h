@@ -38,6 +38,17 @@ public:
     int GetBufferNumRecordedShorts() const;  // samples recorded
     int GetBufferSizeShorts() const;         // capacity in samples
 
+    // A block of the buffer's size for a take read elsewhere, or null when
+    // memory is short; FreeBlock gives it back.
+    static char* NewBlock();
+    static void FreeBlock(char* block);
+    // Makes the first numBytes bytes of block the take, as a finished one;
+    // block receives the previous take's block.
+    void ReplaceTake(char*& block, int numBytes);
+    // Whether the take is kept elsewhere: saved whole since it was recorded, or
+    // read from a file. An empty buffer holds nothing to lose.
+    bool GetTakeSaved() const { return takeSaved || bufferNewPos == start; }
+
     void SaveAIFF();
     void ChangeSaveRate();
     bool GetSaveRate() const;
@@ -51,4 +62,5 @@ private:
     char* bufferNewPos = nullptr;
     bool newUnprocessedData = false;
     bool bufferFull = false;
+    bool takeSaved = true;
 };

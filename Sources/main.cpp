@@ -1,6 +1,7 @@
 #include "MainObject.h"
 #include "SoundInputHelper.h"
 
+#include <QCommandLineParser>
 #include <cstdio>
 #include <exception>
 
@@ -12,6 +13,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     ToolboxApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Shows sound as a spectrogram while it is recorded, or from a sound file.");
+    parser.addHelpOption();
+    parser.addPositionalArgument("file", "A sound file to open as the take.", "[file]");
+    parser.process(application);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fprintf(stderr, "TarvolinLive opens one sound file at a time; %lld were named.\n",
+                     static_cast<long long>(files.size()));
+        return 1;
+    }
     const QStringList missing = MainObject::MissingInterfaceEntries();
     if (!missing.isEmpty()) {
         std::fprintf(stderr, "TarvolinLive cannot start: the interface file \"main\" has no entry %s.\n",
@@ -22,6 +34,7 @@ int main(int argc, char** argv) {
     try {
         MoreMasterPointers(1000);
         MainObject* mainObject = new MainObject();
+        if (!files.isEmpty()) mainObject->OpenSoundFile(files.first());
         mainObject->Run();
         delete mainObject;
     } catch (const std::exception& failure) {

@@ -38,6 +38,7 @@ constexpr EventKind kEventWindowClickContentRgn = 37;
 constexpr EventKind kEventWindowClose = 72;
 constexpr EventKind kEventWindowZoom = 75;
 constexpr EventKind kEventWindowHandleContentClick = 85;
+constexpr EventKind kEventWindowFileDropped = 200;  // this platform's own: a file let go over the window
 
 constexpr EventParamName kEventParamDirectObject = '----';
 constexpr EventParamName kEventParamKeyMacCharCodes = 'kchr';
@@ -45,12 +46,14 @@ constexpr EventParamName kEventParamKeyModifiers = 'kmod';
 constexpr EventParamName kEventParamMouseLocation = 'mloc';
 constexpr EventParamName kEventParamAttributes = 'attr';
 constexpr EventParamName kEventParamWindowRef = 'wind';  // the window under the mouse
+constexpr EventParamName kEventParamFilePath = 'fpth';
 constexpr EventParamType typeHICommand = 'hcmd';
 constexpr EventParamType typeWindowRef = 'wind';
 constexpr EventParamType typeControlRef = 'ctrl';
 constexpr EventParamType typeChar = 'TEXT';
 constexpr EventParamType typeUInt32 = 'magn';
 constexpr EventParamType typeQDPoint = 'QDpt';
+constexpr EventParamType typeUTF8Text = 'utf8';
 
 // What changed, in the 'attr' parameter of a bounds-changed event.
 constexpr UInt32 kWindowBoundsChangeSizeChanged = 1 << 2;

@@ -4,6 +4,8 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QXmlStreamReader>
 #include <QDir>
 #include <QEventLoop>
@@ -168,6 +170,27 @@ protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         if (window) SendWindowEvent(window, kEventWindowClose);
+    }
+
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    }
+
+    void dropEvent(QDropEvent* event) override {
+        const QByteArray path = DroppedFile(event->mimeData()).toUtf8();
+        if (!window || path.isEmpty()) return;
+        event->acceptProposedAction();
+        SendWindowEvent(window, kEventWindowFileDropped, {kEventParamFilePath},
+                        {{typeUTF8Text, std::vector<UInt8>(path.begin(), path.end())}});
+    }
+
+private:
+    // The first local file among the dropped items, or empty.
+    static QString DroppedFile(const QMimeData* data) {
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile()) return url.toLocalFile();
+        }
+        return QString();
     }
 };
 
@@ -429,6 +452,16 @@ void GlobalToLocal(Point* point) {
 }
 
 QString GetWindowName(WindowRef window) { return window ? window->name : QString(); }
+
+void SetWindowTitle(WindowRef window, const QString& title) {
+    if (window) window->frame->setWindowTitle(title);
+}
+
+QString GetWindowTitle(WindowRef window) { return window ? window->frame->windowTitle() : QString(); }
+
+void AcceptFileDrops(WindowRef window) {
+    if (window) window->frame->setAcceptDrops(true);
+}
 QWidget* GetWindowContentWidget(WindowRef window) { return window ? window->view : nullptr; }
 QWidget* GetWindowFrameWidget(WindowRef window) { return window ? window->frame : nullptr; }
 std::vector<WindowRef> AllWindows() { return gWindows; }

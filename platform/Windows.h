@@ -47,6 +47,13 @@ void DisposeWindow(WindowRef window);
 void MoveWindow(WindowRef window, short h, short v, bool front);
 // Sets the content size in pixels.
 void SizeWindow(WindowRef window, short width, short height, bool update);
+// The text of the window's title bar.
+void SetWindowTitle(WindowRef window, const QString& title);
+QString GetWindowTitle(WindowRef window);
+// Lets files be dropped on the window. A drop reaches the window's handlers as
+// a kEventWindowFileDropped event with the first local file's path (UTF-8,
+// typeUTF8Text) in kEventParamFilePath.
+void AcceptFileDrops(WindowRef window);
 CGrafPtr GetWindowPort(WindowRef window);
 void SetPortWindowPort(WindowRef window);
 EventTargetRef GetWindowEventTarget(WindowRef window);

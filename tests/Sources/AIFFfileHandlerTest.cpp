@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "RamSoundBuffer.h"
+#include "WithoutPermissionOverride.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,11 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdlib>
-#include <linux/capability.h>
 #include <new>
 #include <sched.h>
 #include <sndfile.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 // Allocations above this size fail, as they do when memory runs short.
@@ -190,24 +189,6 @@ protected:
     QTemporaryDir folder;
     QString path = folder.path() + "/take.aiff";
     const QByteArray olderBytes = QByteArray("FORM older take ") + QByteArray(100, 'x');
-};
-
-// Root passes every permission check: with the override dropped from this
-// thread's effective capabilities, a read-only folder refuses root as it
-// refuses any user. It is raised again afterwards.
-class WithoutPermissionOverride {
-public:
-    WithoutPermissionOverride() {
-        syscall(SYS_capget, &header, saved);
-        __user_cap_data_struct lowered[2] = {saved[0], saved[1]};
-        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        syscall(SYS_capset, &header, lowered);
-    }
-    ~WithoutPermissionOverride() { syscall(SYS_capset, &header, saved); }
-
-private:
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved[2]{};
 };
 
 // Files may not grow past the limit; a write beyond it fails with EFBIG

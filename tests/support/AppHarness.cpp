@@ -43,6 +43,12 @@ void AppHarness::Build(std::function<std::unique_ptr<SoundInputDevice>()> factor
     if (!outputFactory) outputFactory = [script = output] { return std::make_unique<ScriptedSoundOutput>(script); };
     SetSoundOutputDeviceFactory(std::move(outputFactory));
     SetSaveDialogScript([] { return std::nullopt; });
+    SetOpenDialogScript([] { return std::nullopt; });
+    SetProgressBoxScript([](double) { return true; });
+    SetSaveQuestionScript([this](const QString& question, const QString&) {
+        saveQuestions.push_back(question);
+        return saveQuestionAnswer;
+    });
     SetStandardAlertScript([this](AlertType type, const QString& error, const QString& explanation) {
         alerts.push_back(ShownAlert{type, error, explanation});
         return kAlertStdAlertOKButton;
@@ -69,6 +75,9 @@ AppHarness::~AppHarness() {
     SetSoundInputDeviceFactory({});
     SetSoundOutputDeviceFactory({});
     SetSaveDialogScript({});
+    SetOpenDialogScript({});
+    SetProgressBoxScript({});
+    SetSaveQuestionScript({});
     SetStandardAlertScript({});
     SetAppModalLoopScript({});
     ResetApplicationQuitRequest();
@@ -159,6 +168,12 @@ void AppHarness::RecordInChunks(const std::vector<int16_t>& samples, int chunkSa
 void AppHarness::ScriptSaveAnswer(std::optional<QString> path) {
     SetSaveDialogScript([path] { return path; });
 }
+
+void AppHarness::ScriptOpenAnswer(std::optional<QString> path) {
+    SetOpenDialogScript([path] { return path; });
+}
+
+void AppHarness::ScriptProgress(std::function<bool(double)> script) { SetProgressBoxScript(std::move(script)); }
 
 QImage WindowPixels(WindowRef window) {
     CGrafPtr port = GetWindowPort(window);

@@ -1,7 +1,8 @@
 // Drives the whole application headless: builds the application object with a
-// scripted sound input, a fake clock, an about box that closes itself, a
-// scripted save dialog and alerts that are recorded instead of shown, and
-// sends it commands, keys, clicks and control hits.
+// scripted sound input, a fake clock, an about box that closes itself,
+// scripted save and open dialogs, progress boxes and questions about an
+// unsaved take, and alerts that are recorded instead of shown, and sends it
+// commands, keys, clicks and control hits.
 #pragma once
 
 #include "MainObject.h"
@@ -76,6 +77,13 @@ public:
     void RecordInChunks(const std::vector<int16_t>& samples, int chunkSamples);
     int Beeps() const { return BeepCount() - beepsAtStart; }
     void ScriptSaveAnswer(std::optional<QString> path);
+    void ScriptOpenAnswer(std::optional<QString> path);
+    // The answer to the question about an unsaved take: Discard unless told.
+    void ScriptSaveQuestionAnswer(SaveAnswer answer) { saveQuestionAnswer = answer; }
+    // The questions about an unsaved take asked so far.
+    const std::vector<QString>& SaveQuestions() const { return saveQuestions; }
+    // Told each fraction a progress box shows; false cancels. Goes on unless told.
+    void ScriptProgress(std::function<bool(double)> script);
     const std::vector<ShownAlert>& Alerts() const { return alerts; }
 
 private:
@@ -88,6 +96,8 @@ private:
     std::unique_ptr<MainObject> mainObject;
     int beepsAtStart = 0;
     std::vector<ShownAlert> alerts;
+    SaveAnswer saveQuestionAnswer = SaveAnswer::kDiscard;
+    std::vector<QString> saveQuestions;
 };
 
 // Pixels of a window's content or of an offscreen image.

@@ -1,0 +1,55 @@
+// Opens a sound file as the take: from the Open command, from the command
+// line, or dropped on the main window. The file is read into a block of its
+// own, so a cancelled or failed open leaves the take as it was. A file read
+// whole is shown as a finished recording is, from its first window, with its
+// name in the main window's title.
+#pragma once
+
+#include "Toolbox.h"
+
+class DataWindow;
+class MainWindow;
+class RamSoundBuffer;
+class SoundPlayer;
+class SoundSourceInterface;
+class UnsavedTakeGuard;
+class WindowBufferPosition;
+
+class SoundFileOpener {
+public:
+    SoundFileOpener() = default;
+    SoundFileOpener(const SoundFileOpener&) = delete;
+    SoundFileOpener& operator=(const SoundFileOpener&) = delete;
+
+    void SetRamSoundBuffer(RamSoundBuffer* b) { ramSoundBuffer = b; }
+    void SetSoundSourceInterface(SoundSourceInterface* s) { soundSourceInterface = s; }
+    void SetWindowBufferPosition(WindowBufferPosition* p) { windowBufferPosition = p; }
+    void SetDataWindow(DataWindow* d) { dataWindow = d; }
+    void SetUnsavedTakeGuard(UnsavedTakeGuard* g) { unsavedTakeGuard = g; }
+    void SetSoundPlayer(SoundPlayer* p) { soundPlayer = p; }
+    // Also takes the plain title and lets files be dropped on the window.
+    void SetMainWindow(MainWindow* window);
+
+    // Asks for a file and opens it.
+    void DoOpenCommand();
+    // Opens the file at path; refused with a beep while recording.
+    void OpenFile(const QString& path);
+    // A new recording replaced the opened take: the title loses the file's name.
+    void ForgetFile();
+
+    static OSStatus FileDroppedHandler(EventHandlerCallRef call, EventRef event, void* userData);
+
+private:
+    void ShowTake(const QString& path, int numShorts);
+    static void ReportFailure(const QString& path, const QString& reason);
+    static void ReportCutShort(const QString& path, double fileSeconds);
+
+    RamSoundBuffer* ramSoundBuffer = nullptr;
+    SoundSourceInterface* soundSourceInterface = nullptr;
+    MainWindow* mainWindow = nullptr;
+    WindowBufferPosition* windowBufferPosition = nullptr;
+    DataWindow* dataWindow = nullptr;
+    UnsavedTakeGuard* unsavedTakeGuard = nullptr;
+    SoundPlayer* soundPlayer = nullptr;
+    QString plainTitle;
+};
