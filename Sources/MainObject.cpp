@@ -7,6 +7,7 @@
 #include "PlayCursor.h"
 #include "RamSoundBuffer.h"
 #include "SectionAnalyzer.h"
+#include "SettingsKeeper.h"
 #include "SoundAnalyzer.h"
 #include "SoundPlayer.h"
 #include "SoundFileOpener.h"
@@ -37,7 +38,7 @@ QStringList MainObject::MissingInterfaceEntries() {
     return missing;
 }
 
-MainObject::MainObject() {
+MainObject::MainObject(bool resetSettings) {
     soundSourceInterface = new SoundSourceInterface();
     ramSoundBuffer = new RamSoundBuffer();
     soundAnalyzer = new SoundAnalyzer();
@@ -51,6 +52,7 @@ MainObject::MainObject() {
     playCursor = new PlayCursor();
     unsavedTakeGuard = new UnsavedTakeGuard();
     soundFileOpener = new SoundFileOpener();
+    settingsKeeper = new SettingsKeeper();
 
     soundSourceInterface->SetRamSoundBuffer(ramSoundBuffer);
     soundSourceInterface->SetMainWindow(mainWindow);
@@ -94,6 +96,13 @@ MainObject::MainObject() {
     soundFileOpener->SetUnsavedTakeGuard(unsavedTakeGuard);
     soundFileOpener->SetMainWindow(mainWindow);
     soundFileOpener->SetSoundPlayer(soundPlayer);
+    settingsKeeper->SetSoundAnalyzer(soundAnalyzer);
+    settingsKeeper->SetMainWindow(mainWindow);
+    settingsKeeper->SetDataWindow(dataWindow);
+    settingsKeeper->SetRamSoundBuffer(ramSoundBuffer);
+    settingsKeeper->SetSoundSourceInterface(soundSourceInterface);
+    settingsKeeper->SetSoundPlayer(soundPlayer);
+    settingsKeeper->SetWindowBufferPosition(windowBufferPosition);
 
     ToolBoxInit();
     MenuBarInit();
@@ -101,6 +110,7 @@ MainObject::MainObject() {
     dataWindow->WriteTransformSize();
     dataWindow->WriteBandwidth();
     dataWindow->WriteSaveRate();
+    if (!resetSettings) settingsKeeper->RestoreSettings();
     DoAboutBox();
 }
 
@@ -109,6 +119,7 @@ MainObject::MainObject() {
 // reads the objects deleted after it. The help windows go before the main
 // window they bring forward.
 MainObject::~MainObject() {
+    delete settingsKeeper;
     delete soundPlayer;
     delete playCursor;
     mainWindow->SetCursorReadout(nullptr);
@@ -165,8 +176,10 @@ void MainObject::EventHandlersInit() {
     InstallApplicationEventHandler(MenuHandler, 1, commands, this, nullptr);
 }
 
+// The settings are stored when the loop ends, while every window is still there.
 void MainObject::Run() {
     RunApplicationEventLoop();
+    settingsKeeper->StoreSettings();
     if (sIdleEventTimer) {
         RemoveEventLoopTimer(sIdleEventTimer);
         sIdleEventTimer = nullptr;

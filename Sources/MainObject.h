@@ -14,6 +14,7 @@ class MainWindow;
 class PlayCursor;
 class RamSoundBuffer;
 class SectionAnalyzer;
+class SettingsKeeper;
 class SoundAnalyzer;
 class SoundPlayer;
 class SoundFileOpener;
@@ -27,7 +28,9 @@ public:
     static constexpr UInt16 kIncludeSectionItem = 11;
     static constexpr UInt16 kExcludeSectionItem = 12;
 
-    MainObject();
+    // With resetSettings the run starts with the default settings instead of
+    // the stored ones; either way the settings are stored again at quit.
+    explicit MainObject(bool resetSettings = false);
     ~MainObject();
     MainObject(const MainObject&) = delete;
     MainObject& operator=(const MainObject&) = delete;
@@ -65,6 +68,7 @@ public:
     SoundPlayer* GetSoundPlayer() const { return soundPlayer; }
     PlayCursor* GetPlayCursor() const { return playCursor; }
     SoundFileOpener* GetSoundFileOpener() const { return soundFileOpener; }
+    SettingsKeeper* GetSettingsKeeper() const { return settingsKeeper; }
 
 private:
     void DoCommand(UInt32 commandID);
@@ -91,4 +95,5 @@ private:
     PlayCursor* playCursor = nullptr;
     UnsavedTakeGuard* unsavedTakeGuard = nullptr;
     SoundFileOpener* soundFileOpener = nullptr;
+    SettingsKeeper* settingsKeeper = nullptr;
 };

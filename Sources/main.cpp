@@ -5,18 +5,42 @@
 #include <cstdio>
 #include <exception>
 
+namespace {
+
+QStringList Arguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // Each take's sound is read by this program started again as a helper.
     if (IsSoundInputHelperCall(argc, argv)) return RunSoundInputHelper(argc, argv);
+    QCoreApplication::setApplicationName("TarvolinLive");
+    QCoreApplication::setApplicationVersion(TARVOLIN_VERSION);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Shows sound as a spectrogram while it is recorded, or from a sound file.");
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    // Settings: what the last run left, or the defaults.
+    const QCommandLineOption resetSettings("reset-settings",
+                                           "Start with the default settings instead of the remembered ones.");
+    parser.addOption(resetSettings);
+    parser.addPositionalArgument("file", "A sound file to open as the take.", "[file]");
+    // Help and version need no display; every other error is reported once
+    // the application has removed its own options from the arguments.
+    if (parser.parse(Arguments(argc, argv)) && (parser.isSet(help) || parser.isSet(version))) {
+        QCoreApplication core(argc, argv);
+        if (parser.isSet(help)) parser.showHelp(0);
+        parser.showVersion();
+    }
     if (!DisplayAvailable()) {
         std::fprintf(stderr, "TarvolinLive needs a graphical display: none was found (DISPLAY and WAYLAND_DISPLAY are not set).\n");
         return 1;
     }
     ToolboxApplication application(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription("Shows sound as a spectrogram while it is recorded, or from a sound file.");
-    parser.addHelpOption();
-    parser.addPositionalArgument("file", "A sound file to open as the take.", "[file]");
     parser.process(application);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
@@ -33,7 +57,7 @@ int main(int argc, char** argv) {
     // Start-up that fails must not look like a clean run.
     try {
         MoreMasterPointers(1000);
-        MainObject* mainObject = new MainObject();
+        MainObject* mainObject = new MainObject(parser.isSet(resetSettings));
         if (!files.isEmpty()) mainObject->OpenSoundFile(files.first());
         mainObject->Run();
         delete mainObject;

@@ -1,5 +1,7 @@
 #include "OpenDialog.h"
 
+#include "DialogFolder.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -7,10 +9,10 @@ std::function<std::optional<QString>()> gScript;
 }
 
 std::optional<QString> AskOpenFileName(const QString& caption, const QString& filter) {
-    if (gScript) return gScript();
-    const QString path = QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
+    if (gScript) return NoteDialogAnswer(gScript());
+    const QString path = QFileDialog::getOpenFileName(nullptr, caption, GetDialogFolder(), filter);
     if (path.isEmpty()) return std::nullopt;
-    return path;
+    return NoteDialogAnswer(path);
 }
 
 void SetOpenDialogScript(std::function<std::optional<QString>()> script) { gScript = std::move(script); }

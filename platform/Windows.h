@@ -47,6 +47,13 @@ void DisposeWindow(WindowRef window);
 void MoveWindow(WindowRef window, short h, short v, bool front);
 // Sets the content size in pixels.
 void SizeWindow(WindowRef window, short width, short height, bool update);
+// The window's content rectangle, in global pixels.
+Rect GetWindowContentBounds(WindowRef window);
+// Whether the user may size the window and its content may take this size.
+bool CanSizeWindow(WindowRef window, short width, short height);
+// The area of every screen that windows may use (without panels and docks),
+// in global pixels.
+std::vector<Rect> GetScreenBounds();
 // The text of the window's title bar.
 void SetWindowTitle(WindowRef window, const QString& title);
 QString GetWindowTitle(WindowRef window);

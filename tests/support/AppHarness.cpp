@@ -35,6 +35,11 @@ AppHarness::AppHarness(StartUpAboutBox aboutBox) {
     Build([script = sound] { return std::make_unique<ScriptedSoundInput>(script); }, {}, aboutBox);
 }
 
+AppHarness::AppHarness(std::shared_ptr<SettingsScript> settings, bool resetSettings)
+    : settings(std::move(settings)), resetSettings(resetSettings) {
+    Build([script = sound] { return std::make_unique<ScriptedSoundInput>(script); }, {}, StartUpAboutBox::kClosesItself);
+}
+
 void AppHarness::Build(std::function<std::unique_ptr<SoundInputDevice>()> factory,
                        std::function<std::unique_ptr<SoundOutputDevice>()> outputFactory, StartUpAboutBox aboutBox) {
     beepsAtStart = BeepCount();
@@ -42,6 +47,11 @@ void AppHarness::Build(std::function<std::unique_ptr<SoundInputDevice>()> factor
     SetSoundInputDeviceFactory(std::move(factory));
     if (!outputFactory) outputFactory = [script = output] { return std::make_unique<ScriptedSoundOutput>(script); };
     SetSoundOutputDeviceFactory(std::move(outputFactory));
+    SetSettingsStoreFactory({});
+    if (settings) {
+        SetSettingsStoreFactory([script = settings] { return std::make_unique<ScriptedSettingsStore>(script); });
+    }
+    SetDialogFolder(QString());
     SetSaveDialogScript([] { return std::nullopt; });
     SetOpenDialogScript([] { return std::nullopt; });
     SetProgressBoxScript([](double) { return true; });
@@ -60,20 +70,26 @@ void AppHarness::Build(std::function<std::unique_ptr<SoundInputDevice>()> factor
         if (GetControlByID(window, &ok, &button) == noErr) SendControlHit(button);
     });
     if (aboutBox == StartUpAboutBox::kModalLoop) SetAppModalLoopScript({});
-    mainObject = std::make_unique<MainObject>();
+    mainObject = std::make_unique<MainObject>(resetSettings);
 }
 
-AppHarness::~AppHarness() {
-    // The quit comes while the loop runs, as it does in the application: a
-    // quit that finds no loop running stays with Qt and would end the next
-    // test's dialogs and modal loops at once.
+// The quit comes while the loop runs, as it does in the application: a quit
+// that finds no loop running stays with Qt and would end the next test's
+// dialogs and modal loops at once.
+void AppHarness::Quit() {
     ResetApplicationQuitRequest();
     QTimer::singleShot(0, qApp, [] { QuitApplicationEventLoop(); });
     mainObject->Run();  // removes the idle timer
+}
+
+AppHarness::~AppHarness() {
+    Quit();
     mainObject.reset();
     RemoveApplicationEventHandlers();
     SetSoundInputDeviceFactory({});
     SetSoundOutputDeviceFactory({});
+    SetSettingsStoreFactory({});
+    SetDialogFolder(QString());
     SetSaveDialogScript({});
     SetOpenDialogScript({});
     SetProgressBoxScript({});

@@ -1,11 +1,12 @@
 // Drives the whole application headless: builds the application object with a
 // scripted sound input, a fake clock, an about box that closes itself,
 // scripted save and open dialogs, progress boxes and questions about an
-// unsaved take, and alerts that are recorded instead of shown, and sends it
-// commands, keys, clicks and control hits.
+// unsaved take, alerts that are recorded instead of shown, and a scripted
+// settings store, and sends it commands, keys, clicks and control hits.
 #pragma once
 
 #include "MainObject.h"
+#include "ScriptedSettingsStore.h"
 #include "ScriptedSoundInput.h"
 #include "ScriptedSoundOutput.h"
 #include "Toolbox.h"
@@ -53,6 +54,11 @@ public:
     explicit AppHarness(std::function<std::unique_ptr<SoundInputDevice>()> factory,
                         std::function<std::unique_ptr<SoundOutputDevice>()> outputFactory = {});
     explicit AppHarness(StartUpAboutBox aboutBox);
+    // Builds the application on a settings store that holds settings's values
+    // (what an earlier run stored), or on the real per-user store when
+    // settings is null (the test points QSettings at a temporary folder
+    // first); it starts with the defaults instead when resetSettings is set.
+    explicit AppHarness(std::shared_ptr<SettingsScript> settings, bool resetSettings = false);
     ~AppHarness();
 
     MainObject& App() { return *mainObject; }
@@ -60,6 +66,8 @@ public:
     std::shared_ptr<SoundInputScript> SoundScript() { return sound; }
     SoundOutputScript& Output() { return *output; }
     FakeClock& Clock() { return clock; }
+    // Ends the event loop as a quit does, which stores the settings.
+    void Quit();
 
     void Command(UInt32 commandID);
     // A raw key event with the Carbon modifier bits, sent to the application
@@ -93,6 +101,8 @@ private:
     FakeClock clock;
     std::shared_ptr<SoundInputScript> sound = std::make_shared<SoundInputScript>();
     std::shared_ptr<SoundOutputScript> output = std::make_shared<SoundOutputScript>();
+    std::shared_ptr<SettingsScript> settings = std::make_shared<SettingsScript>();
+    bool resetSettings = false;
     std::unique_ptr<MainObject> mainObject;
     int beepsAtStart = 0;
     std::vector<ShownAlert> alerts;

@@ -1,0 +1,211 @@
+#include "SettingsKeeper.h"
+
+#include "DataWindow.h"
+#include "LevelMeter.h"
+#include "MainWindow.h"
+#include "RamSoundBuffer.h"
+#include "SoundAnalyzer.h"
+#include "SoundPlayer.h"
+#include "SoundSourceInterface.h"
+#include "WindowBufferPosition.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr int kFullSaveRate = 44100;
+constexpr int kHalfSaveRate = 22050;
+
+// Every value is read as text, as the settings file holds it, so a value of a
+// foreign type reads as damaged instead of being converted on a guess.
+std::optional<int> ReadInt(const SettingsStore& store, const QString& key, int low, int high) {
+    bool ok = false;
+    const int value = store.Value(key).toString().toInt(&ok);
+    if (!ok || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+std::optional<int> ReadPowerOfTwo(const SettingsStore& store, const QString& key, int low, int high) {
+    const std::optional<int> value = ReadInt(store, key, low, high);
+    if (!value || (*value & (*value - 1)) != 0) return std::nullopt;
+    return value;
+}
+
+std::optional<bool> ReadBool(const SettingsStore& store, const QString& key) {
+    const QString text = store.Value(key).toString();
+    if (text == "true") return true;
+    if (text == "false") return false;
+    return std::nullopt;
+}
+
+std::optional<double> ReadFraction(const SettingsStore& store, const QString& key) {
+    bool ok = false;
+    const double value = store.Value(key).toString().toDouble(&ok);
+    if (!ok || !(value >= 0.0 && value <= 1.0)) return std::nullopt;
+    return value;
+}
+
+QString WindowGroup(WindowRef window) { return "windows/" + GetWindowName(window) + "/"; }
+
+}  // namespace
+
+SettingsKeeper::SettingsKeeper() : store(CreateSettingsStore()) {}
+
+SettingsKeeper::~SettingsKeeper() = default;
+
+int SettingsKeeper::GainSteps(double gain) {
+    return int(std::lround(std::log2(gain / SoundAnalyzer::sDefaultGain) / 2.0));
+}
+
+bool SettingsKeeper::IsOnSomeScreen(const Rect& bounds, const std::vector<Rect>& screens) {
+    const int width = bounds.right - bounds.left;
+    for (const Rect& screen : screens) {
+        if (bounds.top < screen.top || bounds.top > screen.bottom - sMinVisiblePixels) continue;
+        const int shown = std::min<int>(bounds.right, screen.right) - std::max<int>(bounds.left, screen.left);
+        if (shown >= std::min(width, sMinVisiblePixels)) return true;
+    }
+    return false;
+}
+
+void SettingsKeeper::RestoreSettings() {
+    for (WindowRef window : KeptWindows()) RestoreWindowPlace(window);
+    RestoreAnalysisSettings();
+    RestoreSaveSettings();
+    RestoreView();
+    RestoreSoundDevices();
+    RestoreDialogFolder();
+}
+
+void SettingsKeeper::StoreSettings() {
+    StoreAnalysisSettings();
+    StoreSaveSettings();
+    store->SetValue("view/scalesShown", mainWindow->GetScalesShown());
+    StoreSoundDevices();
+    store->SetValue("dialogs/folder", GetDialogFolder());
+    for (WindowRef window : KeptWindows()) StoreWindowPlace(window);
+    store->Sync();
+}
+
+// The steps redraw the window, rewrite the data window and keep the selection
+// in step, as they do for the menu commands; each stored value is reachable
+// by them, since it was checked against their limits.
+void SettingsKeeper::RestoreAnalysisSettings() {
+    SoundAnalyzer& analyzer = *soundAnalyzer;
+    const auto transformSize = ReadPowerOfTwo(*store, "analysis/transformSize", SoundAnalyzer::sMinNumSamplesPerPlot,
+                                              SoundAnalyzer::sMaxNumSamplesPerPlot);
+    while (transformSize && analyzer.GetTransformSize() < *transformSize) analyzer.IncreaseTransformSize();
+    while (transformSize && analyzer.GetTransformSize() > *transformSize) analyzer.DecreaseTransformSize();
+    const auto bandwidth = ReadPowerOfTwo(*store, "analysis/bandwidth", 1, 4);
+    while (bandwidth && analyzer.GetBandwidth() > *bandwidth) analyzer.IncreaseBandwidth();
+    while (bandwidth && analyzer.GetBandwidth() < *bandwidth) analyzer.DecreaseBandwidth();
+    const auto panelSize =
+        ReadPowerOfTwo(*store, "analysis/panelSize", SoundAnalyzer::sMinPanelSize, SoundAnalyzer::sMaxPanelSize);
+    while (panelSize && analyzer.GetPanelSize() < *panelSize) analyzer.IncreasePanelSize();
+    while (panelSize && analyzer.GetPanelSize() > *panelSize) analyzer.DecreasePanelSize();
+    const auto gainSteps = ReadInt(*store, "analysis/gainSteps", sMinGainSteps, sMaxGainSteps);
+    while (gainSteps && GainSteps(analyzer.GetSpectrumGain()) < *gainSteps) analyzer.IncreaseGain();
+    while (gainSteps && GainSteps(analyzer.GetSpectrumGain()) > *gainSteps) analyzer.DecreaseGain();
+    const auto colour = ReadBool(*store, "analysis/colour");
+    if (colour && *colour != analyzer.GetColorSpectrum()) analyzer.ColorSpectrum();
+}
+
+void SettingsKeeper::StoreAnalysisSettings() {
+    store->SetValue("analysis/transformSize", soundAnalyzer->GetTransformSize());
+    store->SetValue("analysis/bandwidth", soundAnalyzer->GetBandwidth());
+    store->SetValue("analysis/panelSize", soundAnalyzer->GetPanelSize());
+    store->SetValue("analysis/gainSteps", GainSteps(soundAnalyzer->GetSpectrumGain()));
+    store->SetValue("analysis/colour", soundAnalyzer->GetColorSpectrum());
+}
+
+// The "save" group holds what the save command uses; the file format belongs
+// here beside the rate.
+void SettingsKeeper::RestoreSaveSettings() {
+    const auto rate = ReadInt(*store, "save/rate", kHalfSaveRate, kFullSaveRate);
+    if (!rate || (*rate != kHalfSaveRate && *rate != kFullSaveRate)) return;
+    if ((*rate == kHalfSaveRate) != ramSoundBuffer->GetSaveRate()) {
+        ramSoundBuffer->ChangeSaveRate();
+        dataWindow->WriteSaveRate();
+    }
+}
+
+void SettingsKeeper::StoreSaveSettings() {
+    store->SetValue("save/rate", ramSoundBuffer->GetSaveRate() ? kHalfSaveRate : kFullSaveRate);
+}
+
+// The scales are drawn last, for the analysis settings restored before them.
+void SettingsKeeper::RestoreView() {
+    const auto scalesShown = ReadBool(*store, "view/scalesShown");
+    if (scalesShown && *scalesShown != mainWindow->GetScalesShown()) mainWindow->ToggleScales();
+    mainWindow->RedrawScales();
+}
+
+// A device that is gone by now is no harm: the devices fall back to the
+// system's default when the chosen one is missing.
+void SettingsKeeper::RestoreSoundDevices() {
+    SoundInputDevice& input = *soundSourceInterface->GetGrabComp();
+    SoundOutputDevice& output = *soundPlayer->GetOutputDevice();
+    const QVariant inputId = store->Value("sound/input");
+    if (inputId.isValid()) input.SelectInput(inputId.toString().toUtf8());
+    const auto level = ReadFraction(*store, "sound/inputLevel");
+    if (level) input.SetInputLevel(*level);
+    const QVariant outputId = store->Value("sound/output");
+    if (outputId.isValid()) output.SelectOutput(outputId.toString().toUtf8());
+}
+
+void SettingsKeeper::StoreSoundDevices() {
+    const SoundInputDevice& input = *soundSourceInterface->GetGrabComp();
+    store->SetValue("sound/input", QString::fromUtf8(input.SelectedInput()));
+    store->SetValue("sound/inputLevel", input.InputLevel());
+    store->SetValue("sound/output", QString::fromUtf8(soundPlayer->GetOutputDevice()->SelectedOutput()));
+}
+
+// A folder that is gone leaves the dialogs in their usual place.
+void SettingsKeeper::RestoreDialogFolder() {
+    const QString folder = store->Value("dialogs/folder").toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) SetDialogFolder(folder);
+}
+
+// The scale windows follow the main window and the help windows are made at
+// each request, so neither has a place of its own to keep.
+std::vector<WindowRef> SettingsKeeper::KeptWindows() const {
+    std::vector<WindowRef> windows{mainWindow->GetMainWindow(), dataWindow->GetWindow(),
+                                   soundSourceInterface->GetLevelMeter()->GetWindow(),
+                                   windowBufferPosition->GetWindow()};
+    std::erase(windows, nullptr);
+    return windows;
+}
+
+// A size is taken only by a window the user may size, and only when it fits
+// on one screen; a place only when the window is then seen on a screen.
+void SettingsKeeper::RestoreWindowPlace(WindowRef window) {
+    const QString group = WindowGroup(window);
+    const std::vector<Rect> screens = GetScreenBounds();
+    const auto width = ReadInt(*store, group + "width", 1, SHRT_MAX);
+    const auto height = ReadInt(*store, group + "height", 1, SHRT_MAX);
+    const bool fits = width && height && std::any_of(screens.begin(), screens.end(), [&](const Rect& screen) {
+        return *width <= screen.right - screen.left && *height <= screen.bottom - screen.top;
+    });
+    if (fits && CanSizeWindow(window, SInt16(*width), SInt16(*height))) {
+        SizeWindow(window, SInt16(*width), SInt16(*height), true);
+    }
+    const auto left = ReadInt(*store, group + "left", SHRT_MIN, SHRT_MAX);
+    const auto top = ReadInt(*store, group + "top", SHRT_MIN, SHRT_MAX);
+    if (!left || !top) return;
+    const Rect now = GetWindowContentBounds(window);
+    const Rect there = MakeRect(SInt16(*top), SInt16(*left), SInt16(*top + now.bottom - now.top),
+                                SInt16(*left + now.right - now.left));
+    if (IsOnSomeScreen(there, screens)) MoveWindow(window, SInt16(*left), SInt16(*top), false);
+}
+
+void SettingsKeeper::StoreWindowPlace(WindowRef window) {
+    const QString group = WindowGroup(window);
+    const Rect bounds = GetWindowContentBounds(window);
+    store->SetValue(group + "left", bounds.left);
+    store->SetValue(group + "top", bounds.top);
+    store->SetValue(group + "width", bounds.right - bounds.left);
+    store->SetValue(group + "height", bounds.bottom - bounds.top);
+}

@@ -1,0 +1,231 @@
+#include "AppHarness.h"
+#include "DataWindow.h"
+#include "LevelMeter.h"
+#include "MainWindow.h"
+#include "RamSoundBuffer.h"
+#include "SettingsKeeper.h"
+#include "SoundAnalyzer.h"
+#include "SoundSourceInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <string>
+
+namespace {
+
+// Settings a user may well have left, each different from its default.
+const std::map<QString, QString> kGoodValues = {
+    {"analysis/transformSize", "512"}, {"analysis/bandwidth", "4"},    {"analysis/panelSize", "64"},
+    {"analysis/gainSteps", "3"},       {"analysis/colour", "true"},    {"save/rate", "22050"},
+    {"view/scalesShown", "true"},      {"sound/inputLevel", "0.5"},
+};
+
+// What the application stores when it runs on the defaults.
+const std::map<QString, QString> kDefaultValues = {
+    {"analysis/transformSize", "128"}, {"analysis/bandwidth", "2"},    {"analysis/panelSize", "128"},
+    {"analysis/gainSteps", "0"},       {"analysis/colour", "false"},   {"save/rate", "44100"},
+    {"view/scalesShown", "false"},     {"sound/inputLevel", "1"},
+};
+
+std::shared_ptr<SettingsScript> ScriptHolding(const std::map<QString, QString>& values) {
+    auto script = std::make_shared<SettingsScript>();
+    for (const auto& [key, value] : values) script->values[key] = value;
+    return script;
+}
+
+QString Stored(const SettingsScript& script, const QString& key) {
+    const auto found = script.values.find(key);
+    return found == script.values.end() ? QString("(none)") : found->second.toString();
+}
+
+// No script: the application runs on the real per-user store.
+const std::shared_ptr<SettingsScript> kRealStore;
+
+// Points the real settings store at a fresh temporary folder.
+class SettingsFile : public ::testing::Test {
+protected:
+    SettingsFile() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path()); }
+    QString FilePath() const { return folder.filePath("TarvolinLive/TarvolinLive.conf"); }
+
+    QTemporaryDir folder;
+};
+
+// Changes every kept setting away from its default, as a user would.
+void ChangeEverySetting(AppHarness& harness, const QString& dialogFolder) {
+    for (UInt32 command : {'tra+', 'tra+', 'bdw-', 'pan-', 'gan+', 'gan+', 'gan+', 'colr', 'sv22'}) {
+        harness.Command(command);
+    }
+    harness.Key('s');
+    SoundSourceInterface& input = *harness.App().GetSoundSourceInterface();
+    input.GetGrabComp()->SelectInput("usb-microphone");
+    input.GetGrabComp()->SetInputLevel(0.25);
+    harness.Output().selectedOutput = "headphones";
+    harness.ScriptOpenAnswer(dialogFolder + "/no-such-take.wav");
+    harness.Command('open');
+    MoveWindow(harness.App().GetDataWindow()->GetWindow(), 130, 90, false);
+    SizeWindow(harness.App().GetMainWindow()->GetMainWindow(), 700, 400, true);
+}
+
+TEST_F(SettingsFile, EverySettingComesBackInTheNextRunThroughTheFile) {
+    const QString dialogFolder = folder.filePath("takes");
+    ASSERT_TRUE(QDir().mkpath(dialogFolder));
+    QImage mainPixels, dataPixels;
+    Rect dataBounds, mainBounds;
+    {
+        AppHarness first(kRealStore);
+        ChangeEverySetting(first, dialogFolder);
+        // Read once the quit's event loop has laid the windows out.
+        first.Quit();
+        mainPixels = WindowPixels(first.App().GetMainWindow()->GetMainWindow());
+        dataPixels = WindowPixels(first.App().GetDataWindow()->GetWindow());
+        dataBounds = GetWindowContentBounds(first.App().GetDataWindow()->GetWindow());
+        mainBounds = GetWindowContentBounds(first.App().GetMainWindow()->GetMainWindow());
+    }
+    ASSERT_TRUE(QFile::exists(FilePath()));
+    AppHarness second(kRealStore);
+    const SoundAnalyzer& analyzer = *second.App().GetSoundAnalyzer();
+    EXPECT_EQ(analyzer.GetTransformSize(), 512);
+    EXPECT_EQ(analyzer.GetBandwidth(), 4);
+    EXPECT_EQ(analyzer.GetPanelSize(), 64);
+    EXPECT_EQ(analyzer.GetSpectrumGain(), SoundAnalyzer::sDefaultGain * 64.0);
+    EXPECT_TRUE(analyzer.GetColorSpectrum());
+    EXPECT_TRUE(second.App().GetRamSoundBuffer()->GetSaveRate());
+    EXPECT_TRUE(second.App().GetMainWindow()->GetScalesShown());
+    EXPECT_EQ(second.Sound().selectedInput, QByteArray("usb-microphone"));
+    EXPECT_EQ(second.Sound().level, 0.25);
+    EXPECT_EQ(second.Output().selectedOutput, QByteArray("headphones"));
+    EXPECT_EQ(GetDialogFolder(), dialogFolder);
+    EXPECT_EQ(GetWindowContentBounds(second.App().GetDataWindow()->GetWindow()), dataBounds);
+    EXPECT_EQ(GetWindowContentBounds(second.App().GetMainWindow()->GetMainWindow()), mainBounds);
+    EXPECT_EQ(mainBounds.right - mainBounds.left, 700);
+    // The windows show the restored settings as the commands left them.
+    EXPECT_EQ(WindowPixels(second.App().GetMainWindow()->GetMainWindow()), mainPixels);
+    EXPECT_EQ(WindowPixels(second.App().GetDataWindow()->GetWindow()), dataPixels);
+}
+
+TEST_F(SettingsFile, ADamagedFileKeepsItsGoodValuesAndDefaultsTheRest) {
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("TarvolinLive")));
+    QFile file(FilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x01\xff garbage [[[\n[analysis]\ntransformSize=256\npanelSize=@Variant(\\0\\0\\0\\x7f)\n"
+               "bandwidth\ngainSteps=lots\n[view]\nscalesShown=1\n\xfe\xfe\n");
+    file.close();
+    AppHarness harness(kRealStore);
+    const SoundAnalyzer& analyzer = *harness.App().GetSoundAnalyzer();
+    EXPECT_EQ(analyzer.GetTransformSize(), 256);
+    EXPECT_EQ(analyzer.GetPanelSize(), SoundAnalyzer::sDefaultPanelSize);
+    EXPECT_EQ(analyzer.GetBandwidth(), SoundAnalyzer::sDefaultBandwidth);
+    EXPECT_EQ(analyzer.GetSpectrumGain(), SoundAnalyzer::sDefaultGain);
+    EXPECT_FALSE(harness.App().GetMainWindow()->GetScalesShown());
+}
+
+struct BadValueCase {
+    std::string name;
+    QString key;
+    QString value;
+};
+
+class BadValue : public ::testing::TestWithParam<BadValueCase> {};
+
+// Every other value still comes back: a bad value is ignored alone.
+TEST_P(BadValue, FallsBackToItsDefaultAlone) {
+    std::map<QString, QString> values = kGoodValues;
+    values[GetParam().key] = GetParam().value;
+    auto script = ScriptHolding(values);
+    AppHarness harness(script);
+    harness.Quit();
+    for (const auto& [key, good] : kGoodValues) {
+        const QString expected = key == GetParam().key ? kDefaultValues.at(key) : good;
+        EXPECT_EQ(Stored(*script, key), expected) << key.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsKeeper, BadValue,
+    ::testing::Values(BadValueCase{"Transform3000", "analysis/transformSize", "3000"},
+                      BadValueCase{"TransformNotAPowerOfTwo", "analysis/transformSize", "100"},
+                      BadValueCase{"Transform8", "analysis/transformSize", "8"},
+                      BadValueCase{"TransformWithText", "analysis/transformSize", "512 samples"},
+                      BadValueCase{"Panel7", "analysis/panelSize", "7"},
+                      BadValueCase{"Panel1024", "analysis/panelSize", "1024"},
+                      BadValueCase{"Bandwidth3", "analysis/bandwidth", "3"},
+                      BadValueCase{"Bandwidth8", "analysis/bandwidth", "8"},
+                      BadValueCase{"GainStepsPastTheTop", "analysis/gainSteps", "17"},
+                      BadValueCase{"GainStepsPastTheBottom", "analysis/gainSteps", "-9"},
+                      BadValueCase{"GainStepsAsText", "analysis/gainSteps", "loud"},
+                      BadValueCase{"ColourNeitherTrueNorFalse", "analysis/colour", "maybe"},
+                      BadValueCase{"SaveRate32000", "save/rate", "32000"},
+                      BadValueCase{"ScalesAsANumber", "view/scalesShown", "1"},
+                      BadValueCase{"InputLevelAboveOne", "sound/inputLevel", "1.5"},
+                      BadValueCase{"InputLevelNotANumber", "sound/inputLevel", "nan"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SettingsKeeper, ResetSettingsStartsWithTheDefaultsAndStoresThem) {
+    auto script = ScriptHolding(kGoodValues);
+    AppHarness harness(script, true);
+    const SoundAnalyzer& analyzer = *harness.App().GetSoundAnalyzer();
+    EXPECT_EQ(analyzer.GetTransformSize(), SoundAnalyzer::sDefaultTransformSize);
+    EXPECT_EQ(analyzer.GetPanelSize(), SoundAnalyzer::sDefaultPanelSize);
+    EXPECT_FALSE(harness.App().GetMainWindow()->GetScalesShown());
+    harness.Quit();
+    for (const auto& [key, value] : kDefaultValues) EXPECT_EQ(Stored(*script, key), value) << key.toStdString();
+}
+
+TEST(SettingsKeeper, AFolderThatIsGoneLeavesTheDialogsInTheirUsualPlace) {
+    AppHarness harness(ScriptHolding({{"dialogs/folder", "/no/such/folder/anywhere"}}));
+    EXPECT_EQ(GetDialogFolder(), QString());
+}
+
+struct WindowPlaceCase {
+    std::string name;
+    int left, top;
+    bool taken;
+};
+
+class WindowPlace : public ::testing::TestWithParam<WindowPlaceCase> {};
+
+// The offscreen platform has one screen of 800 × 600 pixels.
+TEST_P(WindowPlace, IsTakenOnlyWhenTheWindowCanBeSeenAndGrabbed) {
+    Rect defaultBounds;
+    {
+        AppHarness plain;
+        defaultBounds = GetWindowContentBounds(plain.App().GetDataWindow()->GetWindow());
+    }
+    const QString group = "windows/DataWindow/";
+    AppHarness harness(ScriptHolding({{group + "left", QString::number(GetParam().left)},
+                                      {group + "top", QString::number(GetParam().top)}}));
+    const Rect bounds = GetWindowContentBounds(harness.App().GetDataWindow()->GetWindow());
+    const int left = GetParam().taken ? GetParam().left : defaultBounds.left;
+    const int top = GetParam().taken ? GetParam().top : defaultBounds.top;
+    EXPECT_EQ(bounds.left, left);
+    EXPECT_EQ(bounds.top, top);
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsKeeper, WindowPlace,
+                         ::testing::Values(WindowPlaceCase{"OnTheScreen", 200, 150, true},
+                                           WindowPlaceCase{"HalfOffTheLeftEdge", -60, 150, true},
+                                           WindowPlaceCase{"FarRight", 5000, 150, false},
+                                           WindowPlaceCase{"FarBelow", 200, 5000, false},
+                                           WindowPlaceCase{"TopAboveTheScreen", 200, -30, false},
+                                           WindowPlaceCase{"WhereAnotherScreenWas", -1920, 0, false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(SettingsKeeper, ASizeTooLargeForEveryScreenIsNotTaken) {
+    WindowRef window;
+    Rect defaultBounds;
+    {
+        AppHarness plain;
+        defaultBounds = GetWindowContentBounds(plain.App().GetMainWindow()->GetMainWindow());
+    }
+    AppHarness harness(ScriptHolding({{"windows/MainWindow/width", "30000"}, {"windows/MainWindow/height", "400"}}));
+    window = harness.App().GetMainWindow()->GetMainWindow();
+    const Rect bounds = GetWindowContentBounds(window);
+    EXPECT_EQ(bounds.right - bounds.left, defaultBounds.right - defaultBounds.left);
+    EXPECT_EQ(bounds.bottom - bounds.top, defaultBounds.bottom - defaultBounds.top);
+}
+
+}  // namespace
