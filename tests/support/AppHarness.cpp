@@ -75,6 +75,7 @@ AppHarness::~AppHarness() {
     SetSoundInputDeviceFactory({});
     SetSoundOutputDeviceFactory({});
     SetSaveDialogScript({});
+    SetSaveDialogFilterScript(QString());
     SetOpenDialogScript({});
     SetProgressBoxScript({});
     SetSaveQuestionScript({});
@@ -165,8 +166,9 @@ void AppHarness::RecordInChunks(const std::vector<int16_t>& samples, int chunkSa
     }
 }
 
-void AppHarness::ScriptSaveAnswer(std::optional<QString> path) {
+void AppHarness::ScriptSaveAnswer(std::optional<QString> path, const QString& filter) {
     SetSaveDialogScript([path] { return path; });
+    SetSaveDialogFilterScript(filter);
 }
 
 void AppHarness::ScriptOpenAnswer(std::optional<QString> path) {
