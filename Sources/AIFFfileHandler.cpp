@@ -99,7 +99,8 @@ constexpr std::array<FormatEntry, 3> kFormats{{
 }};
 
 const FormatEntry& EntryOf(AIFFfileHandler::SaveFormat format) {
-    return *std::find_if(kFormats.begin(), kFormats.end(), [format](const FormatEntry& e) { return e.format == format; });
+    const auto isFormat = [format](const FormatEntry& entry) { return entry.format == format; };
+    return *std::find_if(kFormats.begin(), kFormats.end(), isFormat);
 }
 
 QStringList Filters() {

@@ -58,7 +58,7 @@ public:
     void SaveSelection(int64_t firstSample, int64_t numSamples);
     void ChangeSaveRate();
     bool GetSaveRate() const;
-    // The format the next save dialog starts with: the one last saved in.
+    // The format the next save dialog starts with: the one last chosen.
     AIFFfileHandler::SaveFormat GetSaveFormat() const;
     void SetSaveFormat(AIFFfileHandler::SaveFormat format);
 
