@@ -1,9 +1,12 @@
 #include "AIFFfileHandler.h"
 
+#include "SoundFileWriter.h"
 #include "Toolbox.h"
 
 #include <QSaveFile>
+#include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <cstdio>
@@ -82,6 +85,35 @@ bool WriteSamples(QSaveFile& out, const char* data, int32_t n, int step) {
     return true;
 }
 
+struct FormatEntry {
+    AIFFfileHandler::SaveFormat format;
+    const char* filter;
+    std::array<const char*, 2> suffixes;
+};
+
+// The formats in the order the dialog offers them.
+constexpr std::array<FormatEntry, 3> kFormats{{
+    {AIFFfileHandler::kSaveAIFF, "AIFF sound (*.aiff *.aif)", {"aiff", "aif"}},
+    {AIFFfileHandler::kSaveWAV, "WAV sound (*.wav)", {"wav", ""}},
+    {AIFFfileHandler::kSaveFLAC, "FLAC sound (*.flac)", {"flac", ""}},
+}};
+
+const FormatEntry& EntryOf(AIFFfileHandler::SaveFormat format) {
+    const auto isFormat = [format](const FormatEntry& entry) { return entry.format == format; };
+    return *std::find_if(kFormats.begin(), kFormats.end(), isFormat);
+}
+
+QStringList Filters() {
+    QStringList filters;
+    for (const FormatEntry& entry : kFormats) filters << entry.filter;
+    return filters;
+}
+
+bool WriteAIFF(QSaveFile& out, const char* data, int32_t n, bool halfRate) {
+    const std::vector<char> header = Header(1, halfRate ? 22050 : 44100, 16, uint32_t(n));
+    return WriteAll(out, header.data(), header.size()) && WriteSamples(out, data, n, halfRate ? 2 : 1);
+}
+
 // A failed save is told to the user, who would not see the error output; the
 // recording stays in memory and can be saved elsewhere.
 void ReportSaveFailure(const QString& path, const QString& reason) {
@@ -95,21 +127,44 @@ void ReportSaveFailure(const QString& path, const QString& reason) {
 
 bool AIFFfileHandler::systemUsesBigEndian() { return std::endian::native == std::endian::big; }
 
+// A known extension names the format, whatever the filter; without one the
+// filter does, as the user left it in the dialog.
+AIFFfileHandler::SaveFormat AIFFfileHandler::ChooseFormat(const QString& path, const QString& filter) const {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const FormatEntry& entry : kFormats) {
+        if (!suffix.isEmpty() && (suffix == entry.suffixes[0] || suffix == entry.suffixes[1])) return entry.format;
+    }
+    for (const FormatEntry& entry : kFormats) {
+        if (filter == entry.filter) return entry.format;
+    }
+    return saveFormat;
+}
+
 bool AIFFfileHandler::WriteAIFFfile(const char* data, int32_t numFrames, int32_t numChannels, int32_t sampleSize,
-                                    uint32_t) {
+                                    uint32_t, const QString& caption) {
     TL_ASSERT(numChannels == 1);
     TL_ASSERT(sampleSize == 16);
-    const std::optional<QString> path = AskSaveFileName("Save AIFF", "AIFF sound (*.aiff *.aif)");
+    QString filter = EntryOf(saveFormat).filter;
+    const std::optional<QString> path = AskSaveFileName(caption, Filters(), &filter);
     if (!path) return false;
+    saveFormat = ChooseFormat(*path, filter);
     const int32_t n = saveRate ? numFrames / 2 : numFrames;
-    const std::vector<char> header = Header(numChannels, saveRate ? 22050 : 44100, sampleSize, uint32_t(n));
     // Written beside the target and renamed over it, so a failed save never
     // leaves a damaged file or takes away the one it was to replace. Each
     // write goes straight to the file, so a failure reports its own cause.
     QSaveFile out(*path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !WriteAll(out, header.data(), header.size()) ||
-        !WriteSamples(out, data, n, saveRate ? 2 : 1) || !out.commit()) {
-        ReportSaveFailure(*path, out.errorString());
+    bool written = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    QString failure;
+    if (written && saveFormat == kSaveAIFF) {
+        written = WriteAIFF(out, data, n, saveRate);
+    } else if (written) {
+        SoundFileWriter writer;
+        const auto format = saveFormat == kSaveWAV ? SoundFileWriter::kWAV : SoundFileWriter::kFLAC;
+        written = writer.Write(out, format, saveRate ? 22050 : 44100, data, n, saveRate ? 2 : 1);
+        failure = writer.GetFailure();
+    }
+    if (!written || !out.commit()) {
+        ReportSaveFailure(*path, failure.isEmpty() ? out.errorString() : failure);
         return false;
     }
     return true;

@@ -1,22 +1,35 @@
 // Writes the recording as an uncompressed mono 16-bit AIFF file at 44.1 or
-// 22.05 kHz, and holds the choice between the two rates. A save that fails
-// leaves any older file of the name as it was and says why in an alert.
+// 22.05 kHz, and holds the choice between the two rates. The save dialog also
+// offers WAV and FLAC, which SoundFileWriter writes with the same samples; the
+// handler holds the format last chosen, so the next dialog starts with it. A
+// save that fails leaves any older file of the name as it was and says why in
+// an alert.
 #pragma once
+
+#include <QString>
 
 #include <cstdint>
 
 class AIFFfileHandler {
 public:
+    enum SaveFormat { kSaveAIFF, kSaveWAV, kSaveFLAC };
+
     AIFFfileHandler() = default;
 
     void ChangeSaveRate() { saveRate = !saveRate; }
     bool GetSaveRate() const { return saveRate; }  // true: 22.05 kHz
+    SaveFormat GetSaveFormat() const { return saveFormat; }
+    void SetSaveFormat(SaveFormat format) { saveFormat = format; }
     static bool systemUsesBigEndian();
-    // Asks for a file and writes numFrames samples from data into it; true
-    // when the whole file was written.
+    // Asks for a file and writes numFrames samples from data into it, in the
+    // format the file's extension names or else the dialog's filter; true
+    // when the whole file was written. caption titles the dialog.
     bool WriteAIFFfile(const char* data, int32_t numFrames, int32_t numChannels, int32_t sampleSize,
-                       uint32_t sampleRate);
+                       uint32_t sampleRate, const QString& caption = "Save Take");
 
 private:
+    SaveFormat ChooseFormat(const QString& path, const QString& filter) const;
+
     bool saveRate = false;
+    SaveFormat saveFormat = kSaveAIFF;
 };

@@ -4,6 +4,7 @@
 #include "DataWindow.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
+#include "MainWindowSelection.h"
 #include "PlayCursor.h"
 #include "RamSoundBuffer.h"
 #include "SectionAnalyzer.h"
@@ -84,7 +85,6 @@ MainObject::MainObject(bool resetSettings) {
     soundPlayer->SetSoundSourceInterface(soundSourceInterface);
     soundPlayer->SetRamSoundBuffer(ramSoundBuffer);
     soundPlayer->SetMainWindow(mainWindow);
-    soundPlayer->SetSoundAnalyzer(soundAnalyzer);
     soundPlayer->SetPlayCursor(playCursor);
     playCursor->SetMainWindow(mainWindow);
     playCursor->SetSoundAnalyzer(soundAnalyzer);
@@ -244,6 +244,17 @@ void MainObject::QuitCommand() {
     if (unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kQuitting)) QuitApplicationEventLoop();
 }
 
+// Saving a selection needs one; without it the command is refused.
+void MainObject::SaveSelectionCommand() {
+    int64_t first = 0, count = 0;
+    MainWindowSelection& selection = *mainWindow->GetMainWindowSelection();
+    if (!selection.CalculateSampleRange(ramSoundBuffer->GetBufferNumRecordedShorts(), &first, &count)) {
+        SysBeep(1);
+        return;
+    }
+    ramSoundBuffer->SaveSelection(first, count);
+}
+
 void MainObject::RestoreDefaults() {
     soundAnalyzer->RestoreDefaultSettings();
     dataWindow->WriteTransformSize();
@@ -271,6 +282,7 @@ void MainObject::DoCommand(UInt32 commandID) {
         case 'sett': soundSourceInterface->DoSoundSettingsDialog(*soundPlayer->GetOutputDevice()); break;
         case 'play': soundPlayer->StartOrStopPlaying(); break;
         case 'svaf': ramSoundBuffer->SaveAIFF(); break;
+        case 'svsl': SaveSelectionCommand(); break;
         case 'sv22':
             ramSoundBuffer->ChangeSaveRate();
             dataWindow->WriteSaveRate();

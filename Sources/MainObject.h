@@ -75,6 +75,7 @@ private:
     void StartRecordingCommand();
     void StopRecordingCommand();
     void QuitCommand();
+    void SaveSelectionCommand();
     void RemoveIdleTimer();
     void RestoreDefaults();
     void SetSectionCheckMarks(bool include);

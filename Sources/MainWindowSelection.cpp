@@ -2,8 +2,24 @@
 
 #include "MainWindow.h"
 #include "SoundAnalyzer.h"
+#include "WindowBufferPosition.h"
 
 #include <algorithm>
+
+// A selection lies inside one panel: its columns are the places of that panel
+// from its left edge to its right, one hop of samples each.
+bool MainWindowSelection::CalculateSampleRange(int64_t numRecorded, int64_t* first, int64_t* count) {
+    if (!HasSelection()) return false;
+    const int64_t windowStart = mainWindow->GetWindowBufferPosition()->GetWindowPositionInBuffer();
+    const int64_t hop = mainWindow->CalculateNumSamplesPerTransform() / mainWindow->GetTransformOverlapScaler();
+    const int64_t panel = selectionRect.top / soundAnalyzer->GetPanelSize();
+    const int64_t panelStart = windowStart + panel * mainWindow->CalculatePanelRangeInBufferShorts();
+    const int64_t start = std::clamp<int64_t>(panelStart + selectionRect.left * hop, 0, numRecorded);
+    const int64_t end = std::clamp<int64_t>(panelStart + selectionRect.right * hop, start, numRecorded);
+    *first = start;
+    *count = end - start;
+    return *count > 0;
+}
 
 void MainWindowSelection::Redraw() {
     if (HasSelection()) mainWindow->RedrawRect(selectionRect, true);

@@ -5,6 +5,8 @@
 
 #include "Toolbox.h"
 
+#include <cstdint>
+
 class MainWindow;
 class SoundAnalyzer;
 
@@ -17,6 +19,9 @@ public:
     void SetNoSelection() { selectionRect = MakeRect(-1, -1, -1, -1); }
     bool HasSelection() const { return selectionRect.left != -1; }
     Rect GetSelectionRect() const { return selectionRect; }
+    // The samples under the selection, within the first numRecorded ones of
+    // the buffer; false without a selection or when none of them is recorded.
+    bool CalculateSampleRange(int64_t numRecorded, int64_t* first, int64_t* count);
     void Redraw();
     void DoubleSelectionVertically();
     void HalveSelectionVertically();

@@ -86,6 +86,15 @@ void RamSoundBuffer::SaveAIFF() {
     if (aiffFileHandler->WriteAIFFfile(start, numShorts, 1, 16, 44100)) takeSaved = true;
 }
 
+void RamSoundBuffer::SaveSelection(int64_t firstSample, int64_t numSamples) {
+    TL_ASSERT(firstSample >= 0 && numSamples > 0 && firstSample + numSamples <= GetBufferNumRecordedShorts());
+    aiffFileHandler->WriteAIFFfile(start + 2 * firstSample, int32_t(numSamples), 1, 16, 44100, "Save Selection");
+}
+
 void RamSoundBuffer::ChangeSaveRate() { aiffFileHandler->ChangeSaveRate(); }
 
 bool RamSoundBuffer::GetSaveRate() const { return aiffFileHandler->GetSaveRate(); }
+
+AIFFfileHandler::SaveFormat RamSoundBuffer::GetSaveFormat() const { return aiffFileHandler->GetSaveFormat(); }
+
+void RamSoundBuffer::SetSaveFormat(AIFFfileHandler::SaveFormat format) { aiffFileHandler->SetSaveFormat(format); }

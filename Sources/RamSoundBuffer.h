@@ -3,9 +3,10 @@
 // not fit is refused whole and the buffer reports itself full.
 #pragma once
 
+#include "AIFFfileHandler.h"
+
 #include <cstdint>
 
-class AIFFfileHandler;
 class RamSoundBufferProgressBar;
 class SoundAnalyzer;
 
@@ -49,9 +50,17 @@ public:
     // read from a file. An empty buffer holds nothing to lose.
     bool GetTakeSaved() const { return takeSaved || bufferNewPos == start; }
 
+    // Saves the whole take in the format chosen in the dialog; the take then
+    // counts as saved.
     void SaveAIFF();
+    // Saves numSamples samples of the take from firstSample on. A part does
+    // not keep the take, so the take's saved state stays as it was.
+    void SaveSelection(int64_t firstSample, int64_t numSamples);
     void ChangeSaveRate();
     bool GetSaveRate() const;
+    // The format the next save dialog starts with: the one last chosen.
+    AIFFfileHandler::SaveFormat GetSaveFormat() const;
+    void SetSaveFormat(AIFFfileHandler::SaveFormat format);
 
 private:
     RamSoundBufferProgressBar* ramSoundBufferProgressBar = nullptr;

@@ -4,7 +4,6 @@
 #include "MainWindowSelection.h"
 #include "PlayCursor.h"
 #include "RamSoundBuffer.h"
-#include "SoundAnalyzer.h"
 #include "SoundSourceInterface.h"
 #include "WindowBufferPosition.h"
 
@@ -51,24 +50,14 @@ void SoundPlayer::StopPlaying() {
     isPlaying = false;
 }
 
-// A selection lies inside one panel: its columns are the places of that panel
-// from its left edge to its right, one hop of samples each.
 bool SoundPlayer::CalculatePlayRange(int64_t* first, int64_t* count) {
-    const int64_t windowStart = mainWindow->GetWindowBufferPosition()->GetWindowPositionInBuffer();
-    int64_t start = windowStart;
-    int64_t end = windowStart + mainWindow->CalculateWindowRangeInBufferShorts();
-    const MainWindowSelection& selection = *mainWindow->GetMainWindowSelection();
-    if (selection.HasSelection()) {
-        const Rect r = selection.GetSelectionRect();
-        const int64_t hop = mainWindow->CalculateNumSamplesPerTransform() / mainWindow->GetTransformOverlapScaler();
-        const int64_t panel = r.top / soundAnalyzer->GetPanelSize();
-        const int64_t panelStart = windowStart + panel * mainWindow->CalculatePanelRangeInBufferShorts();
-        start = panelStart + r.left * hop;
-        end = panelStart + r.right * hop;
-    }
     const int64_t recorded = ramSoundBuffer->GetBufferNumRecordedShorts();
-    start = std::clamp<int64_t>(start, 0, recorded);
-    end = std::clamp<int64_t>(end, start, recorded);
+    MainWindowSelection& selection = *mainWindow->GetMainWindowSelection();
+    if (selection.HasSelection()) return selection.CalculateSampleRange(recorded, first, count);
+    const int64_t windowStart = mainWindow->GetWindowBufferPosition()->GetWindowPositionInBuffer();
+    const int64_t start = std::clamp<int64_t>(windowStart, 0, recorded);
+    const int64_t end = std::clamp<int64_t>(windowStart + mainWindow->CalculateWindowRangeInBufferShorts(), start,
+                                            recorded);
     *first = start;
     *count = end - start;
     return *count > 0;

@@ -12,7 +12,6 @@
 class MainWindow;
 class PlayCursor;
 class RamSoundBuffer;
-class SoundAnalyzer;
 class SoundSourceInterface;
 
 class SoundPlayer {
@@ -28,7 +27,6 @@ public:
     void SetSoundSourceInterface(SoundSourceInterface* s) { soundSourceInterface = s; }
     void SetRamSoundBuffer(RamSoundBuffer* b) { ramSoundBuffer = b; }
     void SetMainWindow(MainWindow* w) { mainWindow = w; }
-    void SetSoundAnalyzer(SoundAnalyzer* a) { soundAnalyzer = a; }
     void SetPlayCursor(PlayCursor* c) { playCursor = c; }
 
     // Stops what plays, or else starts playing.
@@ -57,7 +55,6 @@ private:
     SoundSourceInterface* soundSourceInterface = nullptr;
     RamSoundBuffer* ramSoundBuffer = nullptr;
     MainWindow* mainWindow = nullptr;
-    SoundAnalyzer* soundAnalyzer = nullptr;
     PlayCursor* playCursor = nullptr;
     EventLoopTimerRef playTimer = nullptr;
     int64_t firstSample = 0;

@@ -1,4 +1,4 @@
-// Cost of saving a full 32-minute take as AIFF, against a plain write of the
+// Cost of saving a full 32-minute take as AIFF, WAV and FLAC, against a plain write of the
 // same number of bytes to the same folder, measured in the same run (absolute
 // times on shared machines drift). The save swaps the bytes (and, at 22.05 kHz,
 // takes every second sample) block by block and writes beside the target
@@ -31,11 +31,15 @@ const std::vector<int16_t>& Take() {
     return take;
 }
 
+// The extension chooses the format.
+const char* const kExtensions[] = {"aiff", "wav", "flac"};
+
 void SaveFullTake(benchmark::State& state) {
     const bool half = state.range(0) == 1;
     AIFFfileHandler handler;
     if (half) handler.ChangeSaveRate();
-    const QString path = gFolder->filePath(half ? "take-22050.aiff" : "take-44100.aiff");
+    const QString path =
+        gFolder->filePath(QString("take-%1.%2").arg(half ? 22050 : 44100).arg(kExtensions[state.range(1)]));
     SetSaveDialogScript([path] { return path; });
     for (auto _ : state) {
         handler.WriteAIFFfile(reinterpret_cast<const char*>(Take().data()), kFullTake, 1, 16, 44100);
@@ -64,7 +68,11 @@ void PlainWrite(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(PlainWrite)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"half", "synced"})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(SaveFullTake)->Arg(0)->Arg(1)->ArgName("half")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SaveFullTake)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgNames({"half", "format"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -3,10 +3,19 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
 // Asks the user for a file to save to; empty when the user cancelled.
 std::optional<QString> AskSaveFileName(const QString& caption, const QString& filter);
+// Asks the same with a choice of filters. chosenFilter names the filter shown
+// first and receives the one the user left chosen. While a filter is chosen,
+// a name typed without an extension gets the filter's first one, so the
+// dialog's question about replacing a file is about the file that is written.
+std::optional<QString> AskSaveFileName(const QString& caption, const QStringList& filters, QString* chosenFilter);
 // Replaces the dialog; an empty function brings the real dialog back.
 void SetSaveDialogScript(std::function<std::optional<QString>()> script);
+// The filter scripted answers report as chosen; empty leaves the one shown
+// first, as a user who does not touch the filter does.
+void SetSaveDialogFilterScript(const QString& filter);

@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "FileSizeLimit.h"
 #include "RamSoundBuffer.h"
 #include "WithoutPermissionOverride.h"
 
@@ -7,13 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
 #include <cstdlib>
 #include <new>
 #include <sched.h>
 #include <sndfile.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 // Allocations above this size fail, as they do when memory runs short.
@@ -189,26 +188,6 @@ protected:
     QTemporaryDir folder;
     QString path = folder.path() + "/take.aiff";
     const QByteArray olderBytes = QByteArray("FORM older take ") + QByteArray(100, 'x');
-};
-
-// Files may not grow past the limit; a write beyond it fails with EFBIG
-// instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, saved.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, savedHandler);
-    }
-
-private:
-    rlimit saved{};
-    void (*savedHandler)(int) = nullptr;
 };
 
 // A file system of a few pages on the folder, in a mount namespace of this

@@ -7,6 +7,7 @@
 #include "AppHarness.h"
 #include "HeldButton.h"
 #include "MainWindow.h"
+#include "MainWindowSelection.h"
 #include "Menus.h"
 #include "RamSoundBuffer.h"
 #include "Signals.h"
@@ -497,9 +498,19 @@ private:
             case 'rec-': return recording && harness->Sound().refuseStop ? 1 : 0;
             case 'svaf':
                 return Buffer().GetBufferNumRecordedShorts() > 0 && saveAnswer == kFileInAMissingFolder ? 1 : 0;
+            case 'svsl': return SaveSelectionBeeps();
             case 'play': return PlayBeeps();
             default: return 0;
         }
+    }
+
+    // Saving the selection beeps when the selection holds none of the take,
+    // and when the save fails.
+    int SaveSelectionBeeps() {
+        int64_t first = 0, count = 0;
+        MainWindowSelection& selection = *harness->App().GetMainWindow()->GetMainWindowSelection();
+        if (!selection.CalculateSampleRange(Buffer().GetBufferNumRecordedShorts(), &first, &count)) return 1;
+        return saveAnswer == kFileInAMissingFolder ? 1 : 0;
     }
 
     // A start of playing beeps while recording, or when the selection or the

@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "MainWindow.h"
 #include "RamSoundBuffer.h"
 #include "SoundFiles.h"
 #include "SoundSourceInterface.h"
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // When nothing would be lost, nothing is asked.
-enum class Kept { kEmptyBuffer, kSavedAt44kHz, kSavedAt22kHz, kOpenedFromAFile };
+enum class Kept { kEmptyBuffer, kSavedAt44kHz, kSavedAt22kHz, kSavedAsFlac, kOpenedFromAFile };
 
 struct KeptCase {
     const char* name;
@@ -101,10 +102,10 @@ class KeptTake : public UnsavedTake, public ::testing::WithParamInterface<KeptCa
 protected:
     void Prepare(Kept kept) {
         if (kept == Kept::kOpenedFromAFile) harness.App().OpenSoundFile(folder.filePath("file.wav"));
-        if (kept != Kept::kSavedAt44kHz && kept != Kept::kSavedAt22kHz) return;
+        if (kept == Kept::kEmptyBuffer || kept == Kept::kOpenedFromAFile) return;
         Record();
         if (kept == Kept::kSavedAt22kHz) harness.Command('sv22');
-        harness.ScriptSaveAnswer(folder.filePath("kept.aiff"));
+        harness.ScriptSaveAnswer(folder.filePath(kept == Kept::kSavedAsFlac ? "kept.flac" : "kept.aiff"));
         harness.Command('svaf');
     }
 };
@@ -120,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(UnsavedTakeGuard, KeptTake,
                          ::testing::Values(KeptCase{"EmptyBuffer", Kept::kEmptyBuffer, Action::kQuit},
                                            KeptCase{"SavedAt44kHz", Kept::kSavedAt44kHz, Action::kQuit},
                                            KeptCase{"SavedAt22kHz", Kept::kSavedAt22kHz, Action::kRecord},
+                                           KeptCase{"SavedAsFlac", Kept::kSavedAsFlac, Action::kOpen},
                                            KeptCase{"OpenedFromAFile", Kept::kOpenedFromAFile, Action::kRecord}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -128,6 +130,17 @@ TEST_F(UnsavedTake, TheQuitRequestOfThePlatformDoesNotAsk) {
     SendQuitAppleEvent();
     EXPECT_TRUE(harness.SaveQuestions().empty());
     EXPECT_TRUE(ApplicationQuitRequested());
+}
+
+TEST_F(UnsavedTake, SavingOnlyASelectionKeepsAskingLater) {
+    Record();
+    harness.Drag(harness.App().GetMainWindow()->GetMainWindow(), Point{10, 10}, {Point{60, 100}});
+    harness.ScriptSaveAnswer(folder.filePath("part.wav"));
+    harness.Command('svsl');
+    ASSERT_TRUE(QFile::exists(folder.filePath("part.wav")));
+    EXPECT_FALSE(Buffer().GetTakeSaved());
+    harness.Command('quit');
+    EXPECT_EQ(harness.SaveQuestions().size(), 1u);
 }
 
 TEST_F(UnsavedTake, ASaveThatFailsKeepsAskingLater) {

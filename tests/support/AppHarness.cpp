@@ -91,6 +91,7 @@ AppHarness::~AppHarness() {
     SetSettingsStoreFactory({});
     SetDialogFolder(QString());
     SetSaveDialogScript({});
+    SetSaveDialogFilterScript(QString());
     SetOpenDialogScript({});
     SetProgressBoxScript({});
     SetSaveQuestionScript({});
@@ -181,8 +182,9 @@ void AppHarness::RecordInChunks(const std::vector<int16_t>& samples, int chunkSa
     }
 }
 
-void AppHarness::ScriptSaveAnswer(std::optional<QString> path) {
+void AppHarness::ScriptSaveAnswer(std::optional<QString> path, const QString& filter) {
     SetSaveDialogScript([path] { return path; });
+    SetSaveDialogFilterScript(filter);
 }
 
 void AppHarness::ScriptOpenAnswer(std::optional<QString> path) {

@@ -84,7 +84,9 @@ public:
     // Delivers the samples through the sound input, one idle pass per chunk.
     void RecordInChunks(const std::vector<int16_t>& samples, int chunkSamples);
     int Beeps() const { return BeepCount() - beepsAtStart; }
-    void ScriptSaveAnswer(std::optional<QString> path);
+    // The save dialog's answer, with the filter it reports as chosen (empty:
+    // the one it showed first).
+    void ScriptSaveAnswer(std::optional<QString> path, const QString& filter = QString());
     void ScriptOpenAnswer(std::optional<QString> path);
     // The answer to the question about an unsaved take: Discard unless told.
     void ScriptSaveQuestionAnswer(SaveAnswer answer) { saveQuestionAnswer = answer; }
