@@ -4,6 +4,7 @@
 #include "DataWindow.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
+#include "PageExporter.h"
 #include "PlayCursor.h"
 #include "RamSoundBuffer.h"
 #include "SectionAnalyzer.h"
@@ -51,6 +52,7 @@ MainObject::MainObject() {
     playCursor = new PlayCursor();
     unsavedTakeGuard = new UnsavedTakeGuard();
     soundFileOpener = new SoundFileOpener();
+    pageExporter = new PageExporter();
 
     soundSourceInterface->SetRamSoundBuffer(ramSoundBuffer);
     soundSourceInterface->SetMainWindow(mainWindow);
@@ -94,6 +96,9 @@ MainObject::MainObject() {
     soundFileOpener->SetUnsavedTakeGuard(unsavedTakeGuard);
     soundFileOpener->SetMainWindow(mainWindow);
     soundFileOpener->SetSoundPlayer(soundPlayer);
+    pageExporter->SetMainWindow(mainWindow);
+    pageExporter->SetSoundAnalyzer(soundAnalyzer);
+    pageExporter->SetSoundFileOpener(soundFileOpener);
 
     ToolBoxInit();
     MenuBarInit();
@@ -114,6 +119,7 @@ MainObject::~MainObject() {
     mainWindow->SetCursorReadout(nullptr);
     delete cursorReadout;
     cursorReadout = nullptr;
+    delete pageExporter;
     delete soundFileOpener;
     delete unsavedTakeGuard;
     delete soundSourceInterface;
@@ -258,6 +264,7 @@ void MainObject::DoCommand(UInt32 commandID) {
         case 'sett': soundSourceInterface->DoSoundSettingsDialog(*soundPlayer->GetOutputDevice()); break;
         case 'play': soundPlayer->StartOrStopPlaying(); break;
         case 'svaf': ramSoundBuffer->SaveAIFF(); break;
+        case 'expp': pageExporter->DoExportPictureCommand(); break;
         case 'sv22':
             ramSoundBuffer->ChangeSaveRate();
             dataWindow->WriteSaveRate();

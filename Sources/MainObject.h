@@ -11,6 +11,7 @@ class CursorReadout;
 class DataWindow;
 class HelpWindow;
 class MainWindow;
+class PageExporter;
 class PlayCursor;
 class RamSoundBuffer;
 class SectionAnalyzer;
@@ -65,6 +66,7 @@ public:
     SoundPlayer* GetSoundPlayer() const { return soundPlayer; }
     PlayCursor* GetPlayCursor() const { return playCursor; }
     SoundFileOpener* GetSoundFileOpener() const { return soundFileOpener; }
+    PageExporter* GetPageExporter() const { return pageExporter; }
 
 private:
     void DoCommand(UInt32 commandID);
@@ -91,4 +93,5 @@ private:
     PlayCursor* playCursor = nullptr;
     UnsavedTakeGuard* unsavedTakeGuard = nullptr;
     SoundFileOpener* soundFileOpener = nullptr;
+    PageExporter* pageExporter = nullptr;
 };

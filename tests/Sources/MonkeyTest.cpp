@@ -498,6 +498,10 @@ private:
             case 'svaf':
                 return Buffer().GetBufferNumRecordedShorts() > 0 && saveAnswer == kFileInAMissingFolder ? 1 : 0;
             case 'play': return PlayBeeps();
+            case 'expp':
+                return harness->App().GetMainWindow()->GetNumberOfPanels() == 0 || saveAnswer == kFileInAMissingFolder
+                           ? 1
+                           : 0;
             default: return 0;
         }
     }
