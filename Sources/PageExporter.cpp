@@ -18,6 +18,9 @@ constexpr short kTextSize = 10;
 constexpr short kCaptionTextSize = 11;
 constexpr int kMinLabelSpacing = 14;  // pixels between frequency labels, so that none touch
 constexpr int kLabelGap = 7;          // from the end of a label to the panel's edge
+// Qt's PNG quality 80 is zlib's fastest level: compression takes most of a
+// batch export's time, and the stronger levels save only a fifth of the bytes.
+constexpr int kPngQuality = 80;
 
 // A take that was never opened from a file has no name of its own.
 const char* const kRecordedTakeName = "Recorded take";
@@ -155,11 +158,14 @@ void PageExporter::DrawTimeAxis(Point origin, int width, int panel, const Labels
     }
 }
 
+// A picture without colour (grey, or the waveform) is written as grey: the
+// same pixels in a third of the bytes to compress.
 QString PageExporter::WritePicture(const QImage& picture, const QString& path) {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return out.errorString();
     QImageWriter writer(&out, "png");
-    if (!writer.write(picture)) {
+    writer.setQuality(kPngQuality);
+    if (!writer.write(picture.allGray() ? picture.convertToFormat(QImage::Format_Grayscale8) : picture)) {
         return out.error() != QFileDevice::NoError ? out.errorString() : writer.errorString();
     }
     if (!out.commit()) return out.errorString();
