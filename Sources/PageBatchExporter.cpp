@@ -63,44 +63,44 @@ bool ParseSize(const QString& text, PageBatchExporter::Request& request, QString
     return true;
 }
 
+bool ValidTransformSize(int value) {
+    return IsPowerOfTwoWithin(value, SoundAnalyzer::sMinNumSamplesPerPlot, SoundAnalyzer::sMaxNumSamplesPerPlot);
+}
+bool ValidBandwidth(int value) { return IsPowerOfTwoWithin(value, 1, 4); }
+bool ValidPanelSize(int value) {
+    return IsPowerOfTwoWithin(value, SoundAnalyzer::sMinPanelSize, SoundAnalyzer::sMaxPanelSize);
+}
+bool ValidGainSteps(int value) { return value >= kMinGainSteps && value <= kMaxGainSteps; }
+
+// The settings given as one whole number each, with what makes them good.
+struct NumberOption {
+    const char* name;
+    int PageBatchExporter::Request::*setting;
+    bool (*valid)(int value);
+    const char* rule;
+};
+
+const NumberOption kNumberOptions[] = {
+    {kTransform, &PageBatchExporter::Request::transformSize, ValidTransformSize,
+     "the transform size must be 16, 32, 64, 128, 256, 512 or 1024"},
+    {kBandwidth, &PageBatchExporter::Request::bandwidth, ValidBandwidth, "the bandwidth must be 1, 2 or 4"},
+    {kPanel, &PageBatchExporter::Request::panelSize, ValidPanelSize,
+     "the panel size must be 32, 64, 128, 256 or 512"},
+    {kGainSteps, &PageBatchExporter::Request::gainSteps, ValidGainSteps,
+     "the gain steps must be a whole number from -8 to 16"},
+};
+
 bool ParseSettings(const QCommandLineParser& parser, PageBatchExporter::Request& request, QString* failure) {
     if (parser.isSet(kSize) && !ParseSize(parser.value(kSize), request, failure)) return false;
-    if (parser.isSet(kTransform)) {
-        const QString text = parser.value(kTransform);
+    for (const NumberOption& option : kNumberOptions) {
+        if (!parser.isSet(option.name)) continue;
+        const QString text = parser.value(option.name);
         const std::optional<int> value = ToInt(text);
-        if (!value || !IsPowerOfTwoWithin(*value, SoundAnalyzer::sMinNumSamplesPerPlot,
-                                          SoundAnalyzer::sMaxNumSamplesPerPlot)) {
-            *failure = Usage(kTransform, text, "the transform size must be 16, 32, 64, 128, 256, 512 or 1024");
+        if (!value || !option.valid(*value)) {
+            *failure = Usage(option.name, text, option.rule);
             return false;
         }
-        request.transformSize = *value;
-    }
-    if (parser.isSet(kBandwidth)) {
-        const QString text = parser.value(kBandwidth);
-        const std::optional<int> value = ToInt(text);
-        if (!value || !IsPowerOfTwoWithin(*value, 1, 4)) {
-            *failure = Usage(kBandwidth, text, "the bandwidth must be 1, 2 or 4");
-            return false;
-        }
-        request.bandwidth = *value;
-    }
-    if (parser.isSet(kPanel)) {
-        const QString text = parser.value(kPanel);
-        const std::optional<int> value = ToInt(text);
-        if (!value || !IsPowerOfTwoWithin(*value, SoundAnalyzer::sMinPanelSize, SoundAnalyzer::sMaxPanelSize)) {
-            *failure = Usage(kPanel, text, "the panel size must be 32, 64, 128, 256 or 512");
-            return false;
-        }
-        request.panelSize = *value;
-    }
-    if (parser.isSet(kGainSteps)) {
-        const QString text = parser.value(kGainSteps);
-        const std::optional<int> value = ToInt(text);
-        if (!value || *value < kMinGainSteps || *value > kMaxGainSteps) {
-            *failure = Usage(kGainSteps, text, "the gain steps must be a whole number from -8 to 16");
-            return false;
-        }
-        request.gainSteps = *value;
+        request.*option.setting = *value;
     }
     request.colour = parser.isSet(kColour);
     return true;

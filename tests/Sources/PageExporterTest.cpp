@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 
 namespace {
 
@@ -99,6 +100,18 @@ TEST_F(ExportPicture, TheFrameLabelsEveryPanelOutsideIt) {
         EXPECT_TRUE(HasInk(picture, timeAxis.adjusted(0, 0, -width / 2, 0))) << "start of panel " << p;
         EXPECT_TRUE(HasInk(picture, timeAxis.adjusted(width / 2, 0, 0, 0))) << "end of panel " << p;
     }
+}
+
+TEST_F(ExportPicture, AWindowWithoutAWholePanelHasNoPictureAndBeeps) {
+    WindowRef window = Window().GetMainWindow();
+    GetWindowContentWidget(window)->setMinimumSize(0, 0);
+    SizeWindow(window, 400, SInt16(harness.App().GetSoundAnalyzer()->GetPanelSize() - 1), true);
+    ASSERT_EQ(Window().GetNumberOfPanels(), 0);
+    const QString path = folder.filePath("page.png");
+    harness.ScriptSaveAnswer(path);
+    harness.Command('expp');
+    EXPECT_EQ(harness.Beeps(), 1);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(ExportPicture, ACancelledDialogWritesNothing) {
