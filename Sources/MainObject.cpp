@@ -5,6 +5,7 @@
 #include "HelpWindow.h"
 #include "MainWindow.h"
 #include "MainWindowSelection.h"
+#include "PageExporter.h"
 #include "PlayCursor.h"
 #include "RamSoundBuffer.h"
 #include "SectionAnalyzer.h"
@@ -54,6 +55,7 @@ MainObject::MainObject(bool resetSettings) {
     unsavedTakeGuard = new UnsavedTakeGuard();
     soundFileOpener = new SoundFileOpener();
     settingsKeeper = new SettingsKeeper();
+    pageExporter = new PageExporter();
 
     soundSourceInterface->SetRamSoundBuffer(ramSoundBuffer);
     soundSourceInterface->SetMainWindow(mainWindow);
@@ -103,6 +105,9 @@ MainObject::MainObject(bool resetSettings) {
     settingsKeeper->SetSoundSourceInterface(soundSourceInterface);
     settingsKeeper->SetSoundPlayer(soundPlayer);
     settingsKeeper->SetWindowBufferPosition(windowBufferPosition);
+    pageExporter->SetMainWindow(mainWindow);
+    pageExporter->SetSoundAnalyzer(soundAnalyzer);
+    pageExporter->SetSoundFileOpener(soundFileOpener);
 
     ToolBoxInit();
     MenuBarInit();
@@ -125,6 +130,7 @@ MainObject::~MainObject() {
     mainWindow->SetCursorReadout(nullptr);
     delete cursorReadout;
     cursorReadout = nullptr;
+    delete pageExporter;
     delete soundFileOpener;
     delete unsavedTakeGuard;
     delete soundSourceInterface;
@@ -283,6 +289,7 @@ void MainObject::DoCommand(UInt32 commandID) {
         case 'play': soundPlayer->StartOrStopPlaying(); break;
         case 'svaf': ramSoundBuffer->SaveAIFF(); break;
         case 'svsl': SaveSelectionCommand(); break;
+        case 'expp': pageExporter->DoExportPictureCommand(); break;
         case 'sv22':
             ramSoundBuffer->ChangeSaveRate();
             dataWindow->WriteSaveRate();

@@ -11,6 +11,7 @@ class CursorReadout;
 class DataWindow;
 class HelpWindow;
 class MainWindow;
+class PageExporter;
 class PlayCursor;
 class RamSoundBuffer;
 class SectionAnalyzer;
@@ -69,6 +70,7 @@ public:
     PlayCursor* GetPlayCursor() const { return playCursor; }
     SoundFileOpener* GetSoundFileOpener() const { return soundFileOpener; }
     SettingsKeeper* GetSettingsKeeper() const { return settingsKeeper; }
+    PageExporter* GetPageExporter() const { return pageExporter; }
 
 private:
     void DoCommand(UInt32 commandID);
@@ -97,4 +99,5 @@ private:
     UnsavedTakeGuard* unsavedTakeGuard = nullptr;
     SoundFileOpener* soundFileOpener = nullptr;
     SettingsKeeper* settingsKeeper = nullptr;
+    PageExporter* pageExporter = nullptr;
 };

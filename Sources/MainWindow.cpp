@@ -60,7 +60,7 @@ MainWindow::MainWindow() {
     windowBufferPosition = new WindowBufferPosition();
     windowBufferPosition->SetMainWindow(this);
     windowBufferPosition->SetMainWindowSelection(mainWindowSelection);
-    transformOverlapScaler = 2;
+    transformOverlapScaler = sTransformOverlapScaler;
 }
 
 MainWindow::~MainWindow() {

@@ -23,6 +23,8 @@ class MainWindow {
 public:
     static constexpr SInt32 kWaveForm = 0;
     static constexpr SInt32 kSpectrum = 1;
+    // Consecutive transforms start span / this samples apart.
+    static constexpr SInt32 sTransformOverlapScaler = 2;
 
     MainWindow();
     ~MainWindow();
@@ -89,7 +91,7 @@ private:
     SInt32 transformWindowIndex = 0;
     SInt32 numberOfPanels = 0;
     SInt32 numSamplesPerTransform = 0;
-    SInt32 transformOverlapScaler = 2;
+    SInt32 transformOverlapScaler = sTransformOverlapScaler;
     SInt32 numTransformsInWindow = 0;
     int64_t windowRangeInBufferShorts = 0;
     SInt32 panelWidth = 0;

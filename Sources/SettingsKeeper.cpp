@@ -11,14 +11,23 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
 constexpr int kFullSaveRate = 44100;
 constexpr int kHalfSaveRate = 22050;
+
+// The save formats as the settings file names them.
+constexpr std::array<std::pair<const char*, AIFFfileHandler::SaveFormat>, 3> kSaveFormats{{
+    {"aiff", AIFFfileHandler::kSaveAIFF},
+    {"wav", AIFFfileHandler::kSaveWAV},
+    {"flac", AIFFfileHandler::kSaveFLAC},
+}};
 
 // Every value is read as text, as the settings file holds it, so a value of a
 // foreign type reads as damaged instead of being converted on a guess.
@@ -125,15 +134,22 @@ void SettingsKeeper::StoreAnalysisSettings() {
 // here beside the rate.
 void SettingsKeeper::RestoreSaveSettings() {
     const auto rate = ReadInt(*store, "save/rate", kHalfSaveRate, kFullSaveRate);
-    if (!rate || (*rate != kHalfSaveRate && *rate != kFullSaveRate)) return;
-    if ((*rate == kHalfSaveRate) != ramSoundBuffer->GetSaveRate()) {
+    if (rate && (*rate == kHalfSaveRate || *rate == kFullSaveRate) &&
+        (*rate == kHalfSaveRate) != ramSoundBuffer->GetSaveRate()) {
         ramSoundBuffer->ChangeSaveRate();
         dataWindow->WriteSaveRate();
+    }
+    const QString format = store->Value("save/format").toString();
+    for (const auto& [name, saveFormat] : kSaveFormats) {
+        if (format == name) ramSoundBuffer->SetSaveFormat(saveFormat);
     }
 }
 
 void SettingsKeeper::StoreSaveSettings() {
     store->SetValue("save/rate", ramSoundBuffer->GetSaveRate() ? kHalfSaveRate : kFullSaveRate);
+    for (const auto& [name, saveFormat] : kSaveFormats) {
+        if (ramSoundBuffer->GetSaveFormat() == saveFormat) store->SetValue("save/format", QString(name));
+    }
 }
 
 // The scales are drawn last, for the analysis settings restored before them.

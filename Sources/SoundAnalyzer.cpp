@@ -6,7 +6,10 @@
 #include "RamSoundBuffer.h"
 #include "SoundSourceInterface.h"
 
-int SoundAnalyzer::GetTransformOverlapScaler() const { return mainWindow->GetTransformOverlapScaler(); }
+// A batch export draws pages with no main window, at the window's fixed overlap.
+int SoundAnalyzer::GetTransformOverlapScaler() const {
+    return mainWindow ? mainWindow->GetTransformOverlapScaler() : MainWindow::sTransformOverlapScaler;
+}
 
 bool SoundAnalyzer::IsRecording() const { return soundSourceInterface && soundSourceInterface->GetIsRecording(); }
 
@@ -95,6 +98,15 @@ void SoundAnalyzer::RestoreDefaultSettings() {
     panelSize = sDefaultPanelSize;
     spectrumGain = sDefaultGain;
     transformSize = sDefaultTransformSize;
+}
+
+void SoundAnalyzer::SetSettings(int theTransformSize, int theBandwidth, int thePanelSize, double gain,
+                                bool colour) {
+    transformSize = theTransformSize;
+    bandwidth = theBandwidth;
+    panelSize = thePanelSize;
+    spectrumGain = gain;
+    colorSpectrum = colour;
 }
 
 // Every transform is placed at the same sample index a whole-window redraw

@@ -51,6 +51,9 @@ public:
     // Puts transform size, gain, panel size and bandwidth back to their
     // starting values, without the steps' side effects.
     void RestoreDefaultSettings();
+    // Takes settings already within their limits, without the steps' side
+    // effects: for drawing with no window (a batch export).
+    void SetSettings(int theTransformSize, int theBandwidth, int thePanelSize, double gain, bool colour);
 
     // Draws every transform whose samples are all recorded, from the next one
     // not yet drawn, one hop apart.

@@ -90,10 +90,14 @@ void SoundFileOpener::ShowTake(const QString& path, int numShorts) {
     windowBufferPosition->SetWindowStartToBufferPos(0);
     windowBufferPosition->UpdateTimeIndexText();
     mainWindow->GetRamSoundBufferProgressBar()->FillBarWithBlack();
-    SetWindowTitle(mainWindow->GetMainWindow(), DisplayName(path) + " - " + plainTitle);
+    fileName = DisplayName(path);
+    SetWindowTitle(mainWindow->GetMainWindow(), fileName + " - " + plainTitle);
 }
 
-void SoundFileOpener::ForgetFile() { SetWindowTitle(mainWindow->GetMainWindow(), plainTitle); }
+void SoundFileOpener::ForgetFile() {
+    fileName.clear();
+    SetWindowTitle(mainWindow->GetMainWindow(), plainTitle);
+}
 
 void SoundFileOpener::ReportFailure(const QString& path, const QString& reason) {
     std::fprintf(stderr, "TarvolinLive: could not open \"%s\": %s\n", qPrintable(path), qPrintable(reason));

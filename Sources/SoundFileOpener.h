@@ -36,6 +36,8 @@ public:
     void OpenFile(const QString& path);
     // A new recording replaced the opened take: the title loses the file's name.
     void ForgetFile();
+    // The name of the file the take was opened from; empty for a recorded take.
+    QString GetFileName() const { return fileName; }
 
     static OSStatus FileDroppedHandler(EventHandlerCallRef call, EventRef event, void* userData);
 
@@ -52,4 +54,5 @@ private:
     UnsavedTakeGuard* unsavedTakeGuard = nullptr;
     SoundPlayer* soundPlayer = nullptr;
     QString plainTitle;
+    QString fileName;
 };

@@ -1,4 +1,5 @@
 #include "MainObject.h"
+#include "PageBatchExporter.h"
 #include "SoundInputHelper.h"
 
 #include <QCommandLineParser>
@@ -18,6 +19,8 @@ QStringList Arguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Each take's sound is read by this program started again as a helper.
     if (IsSoundInputHelperCall(argc, argv)) return RunSoundInputHelper(argc, argv);
+    // Pages are exported with no display at all, so before one is looked for.
+    if (PageBatchExporter::IsCall(argc, argv)) return PageBatchExporter::Run(argc, argv);
     QCoreApplication::setApplicationName("TarvolinLive");
     QCoreApplication::setApplicationVersion(TARVOLIN_VERSION);
     QCommandLineParser parser;
@@ -29,6 +32,7 @@ int main(int argc, char** argv) {
                                            "Start with the default settings instead of the remembered ones.");
     parser.addOption(resetSettings);
     parser.addPositionalArgument("file", "A sound file to open as the take.", "[file]");
+    PageBatchExporter::AddOptions(parser);
     // Help and version need no display; every other error is reported once
     // the application has removed its own options from the arguments.
     if (parser.parse(Arguments(argc, argv)) && (parser.isSet(help) || parser.isSet(version))) {
@@ -42,6 +46,10 @@ int main(int argc, char** argv) {
     }
     ToolboxApplication application(argc, argv);
     parser.process(application);
+    if (const QString stray = PageBatchExporter::StrayOption(parser); !stray.isEmpty()) {
+        std::fprintf(stderr, "TarvolinLive: %s is used only with --export-pages.\n", qPrintable(stray));
+        return PageBatchExporter::sUsageStatus;
+    }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
         std::fprintf(stderr, "TarvolinLive opens one sound file at a time; %lld were named.\n",

@@ -113,6 +113,9 @@ struct FontInfo {
 void GetFontInfo(FontInfo* info);
 void DrawString(ConstStr255Param text);  // advances the pen
 short StringWidth(ConstStr255Param text);
+// The same for text beyond Latin-1 and 255 characters (file names, symbols).
+void DrawUnicodeText(const QString& text);
+short UnicodeTextWidth(const QString& text);
 
 // Copy modes.
 constexpr short srcCopy = 0;

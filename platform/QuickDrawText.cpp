@@ -113,11 +113,13 @@ void GetFontInfo(FontInfo* info) {
                      short(metrics.leading())};
 }
 
-short StringWidth(ConstStr255Param text) {
+short StringWidth(ConstStr255Param text) { return UnicodeTextWidth(QString::fromLatin1(PascalToString(text).c_str())); }
+
+short UnicodeTextWidth(const QString& text) {
     GrafPtr port;
     GetPort(&port);
     if (!port) return 0;
-    return short(PortFont(*port).metrics.horizontalAdvance(QString::fromLatin1(PascalToString(text).c_str())));
+    return short(PortFont(*port).metrics.horizontalAdvance(text));
 }
 
 namespace {
@@ -169,11 +171,14 @@ const RenderedText& Render(const GrafPort& port, const QString& string) {
 }  // namespace
 
 void DrawString(ConstStr255Param text) {
+    DrawUnicodeText(QString::fromLatin1(reinterpret_cast<const char*>(text + 1), text[0]));
+}
+
+void DrawUnicodeText(const QString& text) {
     GrafPtr port;
     GetPort(&port);
-    if (!port || text[0] == 0) return;
-    const RenderedText& rendered =
-        Render(*port, QString::fromLatin1(reinterpret_cast<const char*>(text + 1), text[0]));
+    if (!port || text.isEmpty()) return;
+    const RenderedText& rendered = Render(*port, text);
     if (!rendered.image.isNull()) {
         BlendInto(*port, rendered.image, port->pen.h + rendered.left, port->pen.v + rendered.top);
     }

@@ -500,6 +500,10 @@ private:
                 return Buffer().GetBufferNumRecordedShorts() > 0 && saveAnswer == kFileInAMissingFolder ? 1 : 0;
             case 'svsl': return SaveSelectionBeeps();
             case 'play': return PlayBeeps();
+            case 'expp':
+                return harness->App().GetMainWindow()->GetNumberOfPanels() == 0 || saveAnswer == kFileInAMissingFolder
+                           ? 1
+                           : 0;
             default: return 0;
         }
     }

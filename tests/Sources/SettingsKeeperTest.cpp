@@ -21,14 +21,14 @@ namespace {
 const std::map<QString, QString> kGoodValues = {
     {"analysis/transformSize", "512"}, {"analysis/bandwidth", "4"},    {"analysis/panelSize", "64"},
     {"analysis/gainSteps", "3"},       {"analysis/colour", "true"},    {"save/rate", "22050"},
-    {"view/scalesShown", "true"},      {"sound/inputLevel", "0.5"},
+    {"view/scalesShown", "true"},      {"sound/inputLevel", "0.5"},    {"save/format", "flac"},
 };
 
 // What the application stores when it runs on the defaults.
 const std::map<QString, QString> kDefaultValues = {
     {"analysis/transformSize", "128"}, {"analysis/bandwidth", "2"},    {"analysis/panelSize", "128"},
     {"analysis/gainSteps", "0"},       {"analysis/colour", "false"},   {"save/rate", "44100"},
-    {"view/scalesShown", "false"},     {"sound/inputLevel", "1"},
+    {"view/scalesShown", "false"},     {"sound/inputLevel", "1"},      {"save/format", "aiff"},
 };
 
 std::shared_ptr<SettingsScript> ScriptHolding(const std::map<QString, QString>& values) {
@@ -63,6 +63,7 @@ void ChangeEverySetting(AppHarness& harness, const QString& dialogFolder) {
     SoundSourceInterface& input = *harness.App().GetSoundSourceInterface();
     input.GetGrabComp()->SelectInput("usb-microphone");
     input.GetGrabComp()->SetInputLevel(0.25);
+    harness.App().GetRamSoundBuffer()->SetSaveFormat(AIFFfileHandler::kSaveWAV);
     harness.Output().selectedOutput = "headphones";
     harness.ScriptOpenAnswer(dialogFolder + "/no-such-take.wav");
     harness.Command('open');
@@ -94,6 +95,7 @@ TEST_F(SettingsFile, EverySettingComesBackInTheNextRunThroughTheFile) {
     EXPECT_EQ(analyzer.GetSpectrumGain(), SoundAnalyzer::sDefaultGain * 64.0);
     EXPECT_TRUE(analyzer.GetColorSpectrum());
     EXPECT_TRUE(second.App().GetRamSoundBuffer()->GetSaveRate());
+    EXPECT_EQ(second.App().GetRamSoundBuffer()->GetSaveFormat(), AIFFfileHandler::kSaveWAV);
     EXPECT_TRUE(second.App().GetMainWindow()->GetScalesShown());
     EXPECT_EQ(second.Sound().selectedInput, QByteArray("usb-microphone"));
     EXPECT_EQ(second.Sound().level, 0.25);
@@ -159,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValueCase{"GainStepsAsText", "analysis/gainSteps", "loud"},
                       BadValueCase{"ColourNeitherTrueNorFalse", "analysis/colour", "maybe"},
                       BadValueCase{"SaveRate32000", "save/rate", "32000"},
+                      BadValueCase{"SaveFormatMp3", "save/format", "mp3"},
                       BadValueCase{"ScalesAsANumber", "view/scalesShown", "1"},
                       BadValueCase{"InputLevelAboveOne", "sound/inputLevel", "1.5"},
                       BadValueCase{"InputLevelNotANumber", "sound/inputLevel", "nan"}),

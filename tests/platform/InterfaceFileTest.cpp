@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, Commands,
                                            "bdw+", "bdw-", "pan+", "pan-", "gan+", "gan-", "colr", "rest", "swdp",
                                            "insc", "exsc", "rfqv", "nfqv", "fqbw", "fqhm", "rtmv", "ntmv", "tmit",
                                            "svfp", "svft", "svtp", "svtt", "hsta", "hpar", "hmov", "fqhp", "tmhp",
-                                           "schp", "play", "open", "svsl"),
+                                           "schp", "play", "open", "svsl", "expp"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c) {
@@ -258,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, KeyEquivalents,
                                            KeyCase{"Save", "svaf", "Ctrl+S"}, KeyCase{"Quit", "quit", "Ctrl+Q"},
                                            KeyCase{"Open", "open", "Ctrl+O"},
                                            KeyCase{"SaveSelection", "svsl", "Ctrl+Shift+E"},
+                                           KeyCase{"ExportPicture", "expp", "Ctrl+E"},
                                            KeyCase{"GettingStarted", "hsta", "F1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,247 @@
+#include "AppHarness.h"
+#include "GWorldWrapper.h"
+#include "MainWindow.h"
+#include "PageBatchExporter.h"
+#include "PageExporter.h"
+#include "Signals.h"
+#include "SoundFiles.h"
+#include "WindowBufferPosition.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <sndfile.h>
+
+namespace {
+
+constexpr int kWav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+
+bool WriteTake(const QString& path, int64_t samples) {
+    const std::vector<int16_t> take = SweepWithNoise(int(std::min<int64_t>(samples, 44100)));
+    return WriteLongSoundFile(path, {kWav16, 44100, 1}, samples,
+                              [&take](int64_t i) { return take[std::size_t(i % int64_t(take.size()))]; });
+}
+
+struct ProgramRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+// No display of any kind. A desktop session has a runtime folder; without
+// one Qt warns on the error output.
+QProcessEnvironment WithoutDisplay() {
+    static const QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    return environment;
+}
+
+// The program as a user runs it.
+ProgramRun RunProgram(const QStringList& arguments) {
+    QProcess program;
+    program.setProcessEnvironment(WithoutDisplay());
+    program.start(TARVOLIN_BINARY_DIR "/TarvolinLive", arguments);
+    program.waitForFinished(120000);
+    return ProgramRun{program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+               QString::fromLocal8Bit(program.readAllStandardOutput()),
+               QString::fromLocal8Bit(program.readAllStandardError())};
+}
+
+// Panel p of a framed picture, as the image it was copied from holds it.
+QImage PanelOf(const QImage& picture, int p, int width, int panelSize) {
+    const Point origin = PageExporter::PanelOrigin(p, panelSize);
+    return picture.copy(origin.h, origin.v, width, panelSize).convertToFormat(QImage::Format_RGB32);
+}
+
+class BatchExport : public ::testing::Test {
+protected:
+    QString Path(const QString& name) const { return folder.filePath(name); }
+    QStringList PageFiles(const QString& pages) const {
+        return QDir(pages).entryList({"*.png"}, QDir::Files, QDir::Name);
+    }
+    QTemporaryDir folder;
+};
+
+// Every page's panels are what the spectrogram plotter drew for that page, and
+// the pages together hold every whole transform of the file.
+TEST_F(BatchExport, WritesNumberedPagesWithNoDisplayAndExitsZero) {
+    const QString file = Path("take.wav");
+    ASSERT_TRUE(WriteTake(file, 5 * 44100));
+    const ProgramRun run = RunProgram({"--export-pages", Path("pages"), "--size", "300x200", "--transform", "64",
+                                "--panel", "64", "--gain-steps", "2", "--colour", file});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "");  // no progress when the output is not a terminal
+    EXPECT_EQ(run.err, "");
+    PageBatchExporter::Request request;
+    request.width = 300, request.height = 200, request.transformSize = 64, request.panelSize = 64;
+    request.gainSteps = 2, request.colour = true, request.file = file;
+    PageBatchExporter exporter(request);
+    QString failure;
+    ASSERT_TRUE(exporter.ReadFile(&failure)) << failure.toStdString();
+    // 5 s in hops of 64 samples: 3444 transforms, 900 places a page.
+    ASSERT_EQ(exporter.GetPageCount(), 4);
+    EXPECT_EQ(PageFiles(Path("pages")), QStringList({"page-0001.png", "page-0002.png", "page-0003.png",
+                                                      "page-0004.png"}));
+    for (int page = 0; page < 4; ++page) {
+        const QImage drawn = ImagePixels(&exporter.DrawPage(page));
+        const QImage written(QDir(Path("pages")).filePath(PageFiles(Path("pages"))[page]));
+        ASSERT_FALSE(written.isNull());
+        for (int p = 0; p < 3; ++p) {
+            EXPECT_EQ(PanelOf(written, p, 300, 64), drawn.copy(0, p * 64, 300, 64)) << "page " << page << " panel " << p;
+        }
+    }
+}
+
+// The program's output goes to a terminal that script(1) makes.
+TEST_F(BatchExport, ShowsAProgressBarOnATerminal) {
+    const QString file = Path("take.wav");
+    ASSERT_TRUE(WriteTake(file, 3 * 44100));
+    const QString command = QString("'%1' --export-pages '%2' --size 200x128 '%3'")
+                                .arg(TARVOLIN_BINARY_DIR "/TarvolinLive", Path("pages"), file);
+    QProcess script;
+    script.setProcessEnvironment(WithoutDisplay());
+    script.start("script", {"-qec", command, "/dev/null"});
+    script.waitForFinished(120000);
+    const QString out = QString::fromLocal8Bit(script.readAllStandardOutput());
+    EXPECT_EQ(script.exitCode(), 0);
+    EXPECT_TRUE(out.contains("page 1 of")) << out.toStdString();
+    EXPECT_TRUE(out.contains(QString("[%1]").arg(QString(40, '#')))) << out.toStdString();
+}
+
+// The pages are the main window's pictures: a page drawn here equals the
+// window's image moved to the same start with the same settings.
+TEST_F(BatchExport, APageEqualsTheWindowsImageAtItsStart) {
+    const QString file = Path("take.wav");
+    ASSERT_TRUE(WriteTake(file, 30 * 44100));
+    AppHarness harness;
+    harness.App().OpenSoundFile(file);
+    harness.Command('colr');
+    harness.Command('gan-');
+    MainWindow& window = *harness.App().GetMainWindow();
+    const Rect bounds = window.GetGWorld()->GetDim();
+    PageBatchExporter::Request request;
+    request.width = bounds.right, request.height = bounds.bottom, request.file = file;
+    request.colour = true, request.gainSteps = -1;
+    PageBatchExporter exporter(request);
+    QString failure;
+    ASSERT_TRUE(exporter.ReadFile(&failure)) << failure.toStdString();
+    ASSERT_GT(exporter.GetPageCount(), 2);
+    window.GetWindowBufferPosition()->SetWindowStartToBufferPos(SInt32(exporter.GetPageStart(2)));
+    EXPECT_EQ(ImagePixels(&exporter.DrawPage(2)), ImagePixels(window.GetGWorld()));
+}
+
+// Page counts and starts for files of known lengths: every whole transform is
+// on a page, one hop after the one before it.
+struct PagesCase {
+    const char* name;
+    int64_t samples;
+    int width, height, transformSize, bandwidth, panelSize;
+    int64_t pages;
+    int64_t lastStart;
+};
+
+class BatchPages : public BatchExport, public ::testing::WithParamInterface<PagesCase> {};
+
+TEST_P(BatchPages, CoverTheWholeFile) {
+    const PagesCase& c = GetParam();
+    const QString file = Path("take.wav");
+    ASSERT_TRUE(WriteTake(file, c.samples));
+    PageBatchExporter::Request request;
+    request.width = c.width, request.height = c.height, request.transformSize = c.transformSize;
+    request.bandwidth = c.bandwidth, request.panelSize = c.panelSize, request.file = file;
+    PageBatchExporter exporter(request);
+    QString failure;
+    ASSERT_TRUE(exporter.ReadFile(&failure)) << failure.toStdString();
+    EXPECT_EQ(exporter.GetPageCount(), c.pages);
+    EXPECT_EQ(exporter.GetPageStart(c.pages - 1), c.lastStart);
+    const int64_t pageRange = exporter.GetPageStart(1);
+    for (int64_t page = 0; page < c.pages; ++page) EXPECT_EQ(exporter.GetPageStart(page), page * pageRange);
+}
+
+// At the defaults (900x512, transform 128, bandwidth 2, panel 128) a page
+// holds 3600 transforms 128 samples apart: 460800 samples.
+INSTANTIATE_TEST_SUITE_P(
+    PageBatchExporter, BatchPages,
+    ::testing::Values(PagesCase{"ShorterThanOneTransform", 100, 900, 512, 128, 2, 128, 1, 0},
+                      PagesCase{"TenSeconds", 441000, 900, 512, 128, 2, 128, 1, 0},
+                      PagesCase{"LastTransformEndsThePage", 460928, 900, 512, 128, 2, 128, 1, 0},
+                      PagesCase{"OneTransformMore", 461056, 900, 512, 128, 2, 128, 2, 460800},
+                      PagesCase{"SmallWindowShortTransforms", 44100, 100, 64, 16, 1, 32, 28, 43200},
+                      PagesCase{"RowsBelowTheLastPanelHoldNoPlace", 44100, 100, 95, 16, 1, 32, 28, 43200},
+                      PagesCase{"LongestTransformsTallestPanels", 2646000, 900, 512, 1024, 4, 512, 2, 1843200}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every bad argument gives one line that names the problem, a non-zero exit
+// status, and no page.
+struct BadCase {
+    const char* name;
+    QStringList arguments;  // FILE and DIR stand for a good sound file and folder
+    const char* says;
+};
+
+class BatchBadArguments : public BatchExport, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BatchBadArguments, GiveOneClearLineAndANonZeroStatus) {
+    ASSERT_TRUE(WriteTake(Path("take.wav"), 44100));
+    QFile plain(Path("plain.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QStringList arguments;
+    for (QString argument : GetParam().arguments) {
+        argument.replace("FILE", Path("take.wav")).replace("DIR", Path("pages")).replace("PLAIN", Path("plain.txt"));
+        arguments << argument.replace("NOWHERE", Path("nowhere.wav"));
+    }
+    const ProgramRun run = RunProgram(arguments);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.status, -1) << "crashed";
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith("TarvolinLive: ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(GetParam().says)) << run.err.toStdString();
+    EXPECT_TRUE(PageFiles(Path("pages")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PageBatchExporter, BatchBadArguments,
+    ::testing::Values(
+        BadCase{"UnknownOption", {"--export-pages", "DIR", "--frobnicate", "FILE"}, "frobnicate"},
+        BadCase{"FolderMissing", {"--export-pages"}, "export-pages"},
+        BadCase{"FolderEmpty", {"--export-pages=", "FILE"}, "folder"},
+        BadCase{"NoFile", {"--export-pages", "DIR"}, "sound file"},
+        BadCase{"TwoFiles", {"--export-pages", "DIR", "FILE", "FILE"}, "one sound file"},
+        BadCase{"SizeWithoutHeight", {"--export-pages", "DIR", "--size", "900", "FILE"}, "--size 900"},
+        BadCase{"SizeNotANumber", {"--export-pages", "DIR", "--size", "wide", "FILE"}, "--size wide"},
+        BadCase{"SizeNoWidth", {"--export-pages", "DIR", "--size", "0x512", "FILE"}, "width"},
+        BadCase{"SizeNegative", {"--export-pages", "DIR", "--size", "-900x512", "FILE"}, "--size -900x512"},
+        BadCase{"SizeShorterThanAPanel", {"--export-pages", "DIR", "--size", "900x100", "FILE"}, "no whole panel"},
+        BadCase{"SizeShorterThanTheChosenPanel",
+                {"--export-pages", "DIR", "--panel", "512", "--size", "900x300", "FILE"},
+                "no whole panel of 512"},
+        BadCase{"SizeTooLargeForAPicture", {"--export-pages", "DIR", "--size", "32767x512", "FILE"}, "32767"},
+        BadCase{"SizeMissing", {"--export-pages", "DIR", "FILE", "--size"}, "size"},
+        BadCase{"TransformNotAPowerOfTwo", {"--export-pages", "DIR", "--transform", "100", "FILE"}, "--transform 100"},
+        BadCase{"TransformTooShort", {"--export-pages", "DIR", "--transform", "8", "FILE"}, "--transform 8"},
+        BadCase{"TransformTooLong", {"--export-pages", "DIR", "--transform", "2048", "FILE"}, "--transform 2048"},
+        BadCase{"TransformNotANumber", {"--export-pages", "DIR", "--transform", "big", "FILE"}, "--transform big"},
+        BadCase{"BandwidthThree", {"--export-pages", "DIR", "--bandwidth", "3", "FILE"}, "--bandwidth 3"},
+        BadCase{"BandwidthZero", {"--export-pages", "DIR", "--bandwidth", "0", "FILE"}, "--bandwidth 0"},
+        BadCase{"BandwidthEight", {"--export-pages", "DIR", "--bandwidth", "8", "FILE"}, "--bandwidth 8"},
+        BadCase{"PanelSeven", {"--export-pages", "DIR", "--panel", "7", "FILE"}, "--panel 7"},
+        BadCase{"PanelTooTall", {"--export-pages", "DIR", "--panel", "1024", "FILE"}, "--panel 1024"},
+        BadCase{"PanelNotAPowerOfTwo", {"--export-pages", "DIR", "--panel", "100", "FILE"}, "--panel 100"},
+        BadCase{"GainStepsTooMany", {"--export-pages", "DIR", "--gain-steps", "17", "FILE"}, "--gain-steps 17"},
+        BadCase{"GainStepsTooFew", {"--export-pages", "DIR", "--gain-steps", "-9", "FILE"}, "--gain-steps -9"},
+        BadCase{"GainStepsNotWhole", {"--export-pages", "DIR", "--gain-steps", "1.5", "FILE"}, "--gain-steps 1.5"},
+        BadCase{"ColourWithAValue", {"--export-pages", "DIR", "--colour=yes", "FILE"}, "colour"},
+        BadCase{"FileMissing", {"--export-pages", "DIR", "NOWHERE"}, "nowhere.wav"},
+        BadCase{"FileNotSound", {"--export-pages", "DIR", "PLAIN"}, "plain.txt"},
+        BadCase{"FolderIsAFile", {"--export-pages", "PLAIN", "FILE"}, "is not a folder"},
+        BadCase{"FolderInsideAFile", {"--export-pages", "PLAIN/pages", "FILE"}, "could not be made"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
