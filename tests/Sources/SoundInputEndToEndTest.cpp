@@ -115,19 +115,6 @@ protected:
         }
     }
 
-    // Runs the idle cycle in real time until done says so; false when it did
-    // not within the limit.
-    bool RunUntil(const std::function<bool()>& done, double limitSeconds) {
-        const auto limit = Clock::now() + std::chrono::duration<double>(limitSeconds);
-        while (!done()) {
-            if (Clock::now() > limit) return false;
-            harness->Clock().Run(0.0025);
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::microseconds(2500));
-        }
-        return true;
-    }
-
     int Recorded() { return harness->App().GetRamSoundBuffer()->GetBufferNumRecordedShorts(); }
     SoundSourceInterface& Source() { return *harness->App().GetSoundSourceInterface(); }
 
@@ -208,7 +195,8 @@ TEST_P(ServerLoss, EndsTheTakeKeepsItWholeAndRecordsAgainOnANewServer) {
     const int beeps = harness->Beeps();
 
     SoundServer::Kill(GetParam().signal);
-    ASSERT_TRUE(RunUntil([this] { return !Source().GetIsRecording(); }, 10.0)) << "the take did not end";
+    ASSERT_TRUE(harness->RunInRealTimeUntil([this] { return !Source().GetIsRecording(); }, 10.0))
+        << "the take did not end";
     EXPECT_EQ(harness->Beeps(), beeps + 1);
     EXPECT_NE(StatusBand(data), quietStatus) << "the data window does not say why the take ended";
     EXPECT_EQ(Recorded(), 44100);
@@ -233,7 +221,7 @@ TEST_P(ServerLoss, EndsTheTakeKeepsItWholeAndRecordsAgainOnANewServer) {
     harness->Command('rec+');
     EXPECT_FALSE(Source().GetIsRecording());
     EXPECT_EQ(harness->Beeps(), beeps + 2);
-    RunUntil([] { return false; }, 4.0);
+    harness->RunInRealTimeUntil([] { return false; }, 4.0);
 
     SoundServer::Launch();
     ASSERT_GT(SoundServer::pid, 0) << "the new sound server did not start";
@@ -264,8 +252,9 @@ TEST_F(RealSoundInput, TakesABacklogWholeWhileTheMainThreadIsBusy) {
         while (!feeder.done) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const int total = int(kBacklogSeconds * 44100);
-    ASSERT_TRUE(RunUntil([&] { return Recorded() >= total; }, 20.0)) << "only " << Recorded() << " of " << total;
-    RunUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(harness->RunInRealTimeUntil([&] { return Recorded() >= total; }, 20.0))
+        << "only " << Recorded() << " of " << total;
+    harness->RunInRealTimeUntil([] { return false; }, 0.3);
     harness->Command('rec-');
     EXPECT_EQ(Recorded(), total);
     ExpectUnbrokenSignal(total);

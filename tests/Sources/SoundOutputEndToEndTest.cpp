@@ -57,7 +57,7 @@ protected:
         recorder.start("parec", {"--device=testsink.monitor", "--format=s16le", "--rate=44100", "--channels=1",
                                  "--raw", "--latency-msec=10"});
         if (!recorder.waitForStarted(5000)) return false;
-        return RunUntil([this] { return QFileInfo(heard.fileName()).size() > 0; }, 5.0);
+        return harness->RunInRealTimeUntil([this] { return QFileInfo(heard.fileName()).size() > 0; }, 5.0);
     }
 
     std::vector<int16_t> StopRecorder() {
@@ -69,19 +69,6 @@ protected:
         std::vector<int16_t> samples(std::size_t(bytes.size()) / 2);
         std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
         return samples;
-    }
-
-    // Runs the application's timers and events in real time until done says
-    // so; false when it did not within the limit.
-    bool RunUntil(const std::function<bool()>& done, double limitSeconds) {
-        const auto limit = Clock::now() + std::chrono::duration<double>(limitSeconds);
-        while (!done()) {
-            if (Clock::now() > limit) return false;
-            harness->Clock().Run(0.0025);
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::microseconds(2500));
-        }
-        return true;
     }
 
     std::shared_ptr<SoundInputScript> input = std::make_shared<SoundInputScript>();
@@ -113,7 +100,7 @@ TEST_F(RealSoundOutput, PlaysTheWindowBitForBitAndStopsAtItsEnd) {
     ASSERT_TRUE(player.GetIsPlaying()) << "the output did not start";
     PlayCursor& cursor = *harness->App().GetPlayCursor();
     bool cursorShown = false;
-    EXPECT_TRUE(RunUntil(
+    EXPECT_TRUE(harness->RunInRealTimeUntil(
         [&] {
             cursorShown = cursorShown || cursor.IsShown();
             return !player.GetIsPlaying();
@@ -123,7 +110,7 @@ TEST_F(RealSoundOutput, PlaysTheWindowBitForBitAndStopsAtItsEnd) {
     EXPECT_TRUE(cursorShown);
     EXPECT_FALSE(cursor.IsShown());
     EXPECT_EQ(harness->Beeps(), 0);
-    RunUntil([] { return false; }, 0.3);  // the last of the sound reaches the monitor
+    harness->RunInRealTimeUntil([] { return false; }, 0.3);  // the last of the sound reaches the monitor
     const std::vector<int16_t> heardSamples = StopRecorder();
 
     const long start = Find(heardSamples, take);

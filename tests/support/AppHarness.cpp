@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <thread>
 
 FakeClock::FakeClock() {
     SetClockSource([this] { return now; });
@@ -210,4 +212,15 @@ WindowRef NewWindowFromInterfaceFile(const char* name) {
     CreateWindowFromNib(nib, name, &window);
     DisposeNibReference(nib);
     return window;
+}
+
+bool AppHarness::RunInRealTimeUntil(const std::function<bool()>& done, double limitSeconds) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        clock.Run(0.0025);
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::microseconds(2500));
+    }
+    return true;
 }

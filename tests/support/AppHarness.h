@@ -66,6 +66,9 @@ public:
     std::shared_ptr<SoundInputScript> SoundScript() { return sound; }
     SoundOutputScript& Output() { return *output; }
     FakeClock& Clock() { return clock; }
+    // Runs the timers and events in real time until done says so, for tests
+    // of the real sound path; false when it did not within the limit.
+    bool RunInRealTimeUntil(const std::function<bool()>& done, double limitSeconds);
     // Ends the event loop as a quit does, which stores the settings.
     void Quit();
 
