@@ -23,9 +23,10 @@ constexpr SInt32 kSecond = 44100;
 // 500 x 384 at the default settings: 3 panels, a window range of 192000
 // samples and a panel step of 64000.
 class Navigation : public ::testing::Test {
-protected:
+public:
     static constexpr SInt32 kRange = 192000;
 
+protected:
     void SetUp() override {
         SizeWindow(Main().GetMainWindow(), 500, 384, true);
         ASSERT_EQ(Main().CalculateWindowRangeInBufferShorts(), kRange);
@@ -277,12 +278,16 @@ TEST_P(BrowsingWhileRecording, MovesWithoutABeepWhileLivePagingGoesOn) {
     Record(kRange);
     EXPECT_EQ(Main().GetLivePagePosition(), 3 * kRange) << "the live page still pages by itself";
     EXPECT_EQ(Where(), c.live ? 3 * kRange : c.shown);
-    if (!c.live) EXPECT_TRUE(MainPixels() == shown) << "the page looked at stays as it is";
+    if (!c.live) {
+        EXPECT_TRUE(MainPixels() == shown) << "the page looked at stays as it is";
+    }
     EXPECT_EQ(harness.Beeps(), 0);
 }
 
 // The bar spans h 10 to 889 and v 135 to 149 of the navigation window; its
 // click at h 100 lies beyond the recording and goes to the last possible position.
+constexpr SInt32 kRange = Navigation::kRange;
+
 INSTANTIATE_TEST_SUITE_P(
     Navigation, BrowsingWhileRecording,
     ::testing::Values(BrowseCase{"PageBackButton", 1, {}, kRange, false},
