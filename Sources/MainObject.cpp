@@ -25,6 +25,7 @@ namespace {
 
 constexpr double kIdleEventRatePerSec = 400.0;
 constexpr char kEscapeCharacter = 27;
+constexpr char kEndCharacter = 4;
 
 const char* const kInterfaceEntries[] = {"MainMenu",     "MainWindow",   "FreqScale",          "TimeScale",
                                          "DataWindow",   "LevelsWindow", "WindBuffPos",        "AboutBox",
@@ -265,7 +266,7 @@ void MainObject::RestoreDefaults() {
     soundAnalyzer->RestoreDefaultSettings();
     dataWindow->WriteTransformSize();
     dataWindow->WriteBandwidth();
-    mainWindow->RedrawWholeWindow();
+    mainWindow->RedrawShownPage();
     mainWindow->RedrawScales();
 }
 
@@ -350,18 +351,22 @@ OSStatus MainObject::KeyboardHandler(EventHandlerCallRef, EventRef event, void* 
 }
 
 // Space starts and stops playing only when pressed, not when it repeats: held
-// down to end a take, it would otherwise play what was just recorded.
+// down to end a take, it would otherwise play what was just recorded. During
+// a take the steps browse it, and End shows its live page again.
 void MainObject::DoKey(char character, UInt32 modifiers, bool repeat) {
-    if (soundSourceInterface->GetIsRecording()) {
-        if (character == ' ') soundSourceInterface->StopRecording();
-        if (character == 's') mainWindow->ToggleScales();
-        return;
-    }
+    const bool recording = soundSourceInterface->GetIsRecording();
     switch (character) {
         case ' ':
+            if (recording) {
+                soundSourceInterface->StopRecording();
+                return;
+            }
             if (!repeat) soundPlayer->StartOrStopPlaying();
             break;
-        case kEscapeCharacter: soundPlayer->StopPlaying(); break;
+        case kEscapeCharacter:
+            if (!recording) soundPlayer->StopPlaying();
+            break;
+        case kEndCharacter: mainWindow->ReturnToLivePage(); break;
         case '{': windowBufferPosition->PageScroll(WindowBufferPosition::kPageBack, true); break;
         case '[': windowBufferPosition->PageScroll(WindowBufferPosition::kPanelBack, true); break;
         case '}': windowBufferPosition->PageScroll(WindowBufferPosition::kPageForward, true); break;
@@ -369,8 +374,8 @@ void MainObject::DoKey(char character, UInt32 modifiers, bool repeat) {
         case 's': mainWindow->ToggleScales(); break;
         default: break;
     }
-    // Control-1 alone, without any other modifier or lock.
-    if (modifiers == controlKey && character == '1') {
+    // Control-1 alone, without any other modifier or lock, and not during a take.
+    if (!recording && modifiers == controlKey && character == '1') {
         windowBufferPosition->ResetToBeginning();
         mainWindow->RedrawWholeWindow();
         windowBufferPosition->UpdateTimeIndexText();

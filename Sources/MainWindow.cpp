@@ -11,6 +11,8 @@
 #include "WaveFormPlotter.h"
 #include "WindowBufferPosition.h"
 
+#include <algorithm>
+
 namespace {
 
 const EventTypeSpec kMainWindowEvents[] = {{kEventClassWindow, kEventWindowDrawContent},
@@ -152,6 +154,7 @@ void MainWindow::EraseWholeWindow() {
     const Rect windowBounds = WindowBounds();
     EraseRect(&windowBounds);
     transformWindowIndex = 0;
+    browsingTake = false;
 }
 
 void MainWindow::RedrawWholeWindow() {
@@ -172,10 +175,69 @@ void MainWindow::RedrawWholeWindow() {
     if (cursorReadout) cursorReadout->Refresh();
 }
 
+void MainWindow::RedrawShownPage() {
+    if (IsRecording()) ResumeLivePlacement();
+    RedrawWholeWindow();
+}
+
+bool MainWindow::IsRecording() const { return soundSourceInterface && soundSourceInterface->GetIsRecording(); }
+
+bool MainWindow::GetShowsLivePage() const { return !(browsingTake && IsRecording()); }
+
+SInt32 MainWindow::GetLivePagePosition() const {
+    return GetShowsLivePage() ? windowBufferPosition->GetWindowPositionInBuffer() : livePagePosition;
+}
+
+// On the live page the window position follows it; off it, only the live
+// page's own start moves.
+void MainWindow::SetLivePagePosition(SInt32 position) {
+    if (GetShowsLivePage()) {
+        windowBufferPosition->SetWindowStartToBufferPos(position);
+    } else {
+        livePagePosition = position;
+    }
+}
+
+void MainWindow::LeaveLivePage() {
+    if (!GetShowsLivePage() || !IsRecording()) return;
+    livePagePosition = windowBufferPosition->GetWindowPositionInBuffer();
+    browsingTake = true;
+}
+
+void MainWindow::ReturnToLivePage() {
+    if (!IsRecording()) return;
+    const SInt32 live = GetLivePagePosition();
+    browsingTake = false;
+    windowBufferPosition->SetWindowStartToBufferPos(live);
+    RedrawShownPage();
+}
+
+// Puts the live placement where it would be had the take been drawn live
+// from its page's start with the settings and the window of now: the page
+// moves on by whole window ranges while a transform lies beyond it, and the
+// next place and transform follow the last whole transform on the page. A
+// whole redraw of that page then draws exactly the columns placed so far.
+void MainWindow::ResumeLivePlacement() {
+    const Rect bounds = WindowBounds();
+    const int64_t capacity = int64_t(bounds.right) * (bounds.bottom / soundAnalyzer->GetPanelSize());
+    if (capacity == 0) return;
+    const int64_t span = CalculateNumSamplesPerTransform();
+    const int64_t hop = span / transformOverlapScaler;
+    const int64_t range = capacity * hop;
+    const int64_t recorded = ramSoundBuffer->GetBufferNumRecordedShorts();
+    int64_t page = GetLivePagePosition();
+    if (page + span <= recorded) page += (recorded - span - page) / range * range;
+    const int64_t whole = page + span <= recorded ? (recorded - span - page) / hop + 1 : 0;
+    transformWindowIndex = SInt32(std::min(whole, capacity));
+    if (page != GetLivePagePosition()) SetLivePagePosition(SInt32(page));
+    soundAnalyzer->SetNextTransformIndex(int(page + transformWindowIndex * hop));
+}
+
 // A window shorter than one panel, or without width, has no place: live
-// transforms are then skipped instead of paging on every one of them.
+// transforms are then skipped instead of paging on every one of them. Off the
+// live page, the placement goes on without drawing.
 void MainWindow::RedrawOneTransform(SInt32 bufferIndex, bool wrapWhenFull) {
-    if (bufferIndex < windowBufferPosition->GetWindowPositionInBuffer()) return;
+    if (bufferIndex < GetLivePagePosition()) return;
     const Rect bounds = gww->GetDim();
     const Rect windowBounds = WindowBounds();
     TL_ASSERT(windowBounds.left == bounds.left && windowBounds.top == bounds.top &&
@@ -188,11 +250,12 @@ void MainWindow::RedrawOneTransform(SInt32 bufferIndex, bool wrapWhenFull) {
     if (capacity == 0) return;
     if (transformWindowIndex >= capacity) {
         if (!wrapWhenFull) return;
-        windowBufferPosition->SetWindowStartToBufferPos(bufferIndex);
+        SetLivePagePosition(bufferIndex);
         transformWindowIndex = 0;
-        EraseWholeWindow();
+        if (GetShowsLivePage()) EraseWholeWindow();
     }
     const SInt32 place = transformWindowIndex++;
+    if (!GetShowsLivePage()) return;
     const SInt32 xCoord = place % windowWidth;
     const SInt32 yCoord = (place / windowWidth) * panelSize;
     TL_ASSERT(yCoord <= windowHeight - panelSize);
@@ -298,18 +361,11 @@ void MainWindow::ToggleScales() {
 
 void MainWindow::SwitchBetweenWaveFormAndSpectrum() {
     plotType = plotType == kWaveForm ? kSpectrum : kWaveForm;
-    if (!soundSourceInterface->GetIsRecording()) RedrawWholeWindow();
+    RedrawShownPage();
 }
 
-// While recording, the live placement owns the window position: a move from
-// here would redraw the window while new columns go on at their old place, so
-// the click is refused as the navigation keys are. Without a whole panel or
-// without width there is no place to click on.
+// Without a whole panel or without width there is no place to click on.
 void MainWindow::ProcessOptionClick(Point where) {
-    if (soundSourceInterface->GetIsRecording()) {
-        SysBeep(1);
-        return;
-    }
     const Rect windowBounds = WindowBounds();
     const SInt32 n = GetNumberOfPanels();
     if (n == 0 || windowBounds.right == 0) return;
@@ -318,9 +374,7 @@ void MainWindow::ProcessOptionClick(Point where) {
     // In 64 bits: one click low in a window thousands of pixels each way moves
     // more than 2^31 samples. The new position is held to the recording.
     const int64_t offset = perPanel * panelIndex + where.h * perPanel / windowBounds.right;
-    windowBufferPosition->SetWindowStartToBufferPos(windowBufferPosition->GetWindowPositionInBuffer() + offset);
-    mainWindowSelection->SetNoSelection();
-    RedrawWholeWindow();
+    windowBufferPosition->GoTo(windowBufferPosition->GetWindowPositionInBuffer() + offset);
 }
 
 void MainWindow::RedrawRect(Rect r, bool inverse) {
@@ -348,7 +402,7 @@ OSStatus MainWindow::MainWindowEventHandler(EventHandlerCallRef, EventRef event,
                               &attributes);
             if (!(attributes & kWindowBoundsChangeSizeChanged)) break;
             self->ResizeGWorlds();
-            self->RedrawWholeWindow();
+            self->RedrawShownPage();
             self->dataWindow->WriteResolution();
             break;
         }

@@ -51,10 +51,14 @@ public:
     SInt32 CalculatePanelRangeInBufferShorts();  // samples one panel spans
     SInt32 GetTransformOverlapScaler() const { return transformOverlapScaler; }
 
-    void ZeroTransformWindowIndex() { transformWindowIndex = 0; }
     SInt32 GetTransformWindowIndex() const { return transformWindowIndex; }
+    // Starts a take's first live page: the window is erased and shows it.
     void EraseWholeWindow();
     void RedrawWholeWindow();
+    // Redraws the page shown after a change of what it is drawn with. During
+    // a take the live placement first moves to the new hop grid, so that it
+    // goes on from the columns the redraw leaves.
+    void RedrawShownPage();
     void ResizeGWorlds();
     // Places the transform starting at sample bufferIndex at the next place;
     // with wrapWhenFull a full window starts a new page there.
@@ -66,7 +70,17 @@ public:
     bool GetScalesShown() const { return scalesShown; }
     void SwitchBetweenWaveFormAndSpectrum();
     SInt32 GetPlotType() const { return plotType; }
-    // Moves the window start to the clicked point; refused with a beep while recording.
+    // During a take the user may look at another page than the live one; the
+    // live placement goes on unseen and its page is shown again on request.
+    bool GetShowsLivePage() const;
+    // Called before a move the user asked for during a take.
+    void LeaveLivePage();
+    // Shows the live page whole, with every column that arrived meanwhile.
+    void ReturnToLivePage();
+    // Samples from the buffer's start of the live page's first place.
+    SInt32 GetLivePagePosition() const;
+
+    // Moves the window start to the clicked point.
     void ProcessOptionClick(Point where);  // where: window-local pixels
     void RedrawRect(Rect r, bool inverse);  // r: window-local pixels
     GWorldWrapper* GetGWorld() const { return gww; }
@@ -79,6 +93,9 @@ public:
 
 private:
     Rect WindowBounds() const;
+    bool IsRecording() const;
+    void SetLivePagePosition(SInt32 position);
+    void ResumeLivePlacement();
     void DrawFrequencyScale(Point origin, int panelSize, int bandwidth);
     void DrawTimeScale(Point origin, int transformSize, int bandwidth);
 
@@ -89,6 +106,11 @@ private:
     bool scalesShown = false;
     bool redrawingScales = false;
     SInt32 transformWindowIndex = 0;
+    // True while a take goes on and the window shows another page than the
+    // live one, whose start is then livePagePosition; on the live page the
+    // window position is the live page's start.
+    bool browsingTake = false;
+    SInt32 livePagePosition = 0;
     SInt32 numberOfPanels = 0;
     SInt32 numSamplesPerTransform = 0;
     SInt32 transformOverlapScaler = sTransformOverlapScaler;

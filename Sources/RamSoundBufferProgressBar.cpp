@@ -56,9 +56,7 @@ void RamSoundBufferProgressBar::FillBarWithBlack() {
 // scale too: it goes to the part of the recording drawn under the pointer.
 void RamSoundBufferProgressBar::ProcessMouseDown(Point where) {
     if (!PtInRect(where, &barRect)) return;
-    if (windowBufferPosition->RefuseMoveWhileRecording()) return;
     const int64_t position = int64_t(ramSoundBuffer->GetBufferSizeShorts()) * (where.h - barRect.left) /
                              (barRect.right - barRect.left + 1);
-    windowBufferPosition->SetWindowStartToBufferPos(
-        std::min<int64_t>(position, windowBufferPosition->CalcLastPossibleWindowPosition()));
+    windowBufferPosition->GoTo(std::min<int64_t>(position, windowBufferPosition->CalcLastPossibleWindowPosition()));
 }

@@ -4,30 +4,22 @@
 #include "MainWindow.h"
 #include "MainWindowSelection.h"
 #include "RamSoundBuffer.h"
-#include "SoundSourceInterface.h"
 
 // A batch export draws pages with no main window, at the window's fixed overlap.
 int SoundAnalyzer::GetTransformOverlapScaler() const {
     return mainWindow ? mainWindow->GetTransformOverlapScaler() : MainWindow::sTransformOverlapScaler;
 }
 
-bool SoundAnalyzer::IsRecording() const { return soundSourceInterface && soundSourceInterface->GetIsRecording(); }
-
-// While recording, a settings change shows only in the columns drawn next.
-void SoundAnalyzer::RedrawUnlessRecording() {
-    if (!IsRecording()) mainWindow->RedrawWholeWindow();
-}
-
 void SoundAnalyzer::IncreaseGain() {
     if (spectrumGain >= sMaxGain) return;
     spectrumGain *= 4.0;
-    RedrawUnlessRecording();
+    mainWindow->RedrawShownPage();
 }
 
 void SoundAnalyzer::DecreaseGain() {
     if (spectrumGain <= sMinGain) return;
     spectrumGain /= 4.0;
-    RedrawUnlessRecording();
+    mainWindow->RedrawShownPage();
 }
 
 void SoundAnalyzer::IncreaseTransformSize() {
@@ -35,7 +27,7 @@ void SoundAnalyzer::IncreaseTransformSize() {
     if (transformSize >= sMaxNumSamplesPerPlot) return;
     transformSize *= 2;
     dataWindow->WriteTransformSize();
-    RedrawUnlessRecording();
+    mainWindow->RedrawShownPage();
 }
 
 void SoundAnalyzer::DecreaseTransformSize() {
@@ -43,41 +35,33 @@ void SoundAnalyzer::DecreaseTransformSize() {
     if (transformSize <= sMinNumSamplesPerPlot) return;
     transformSize /= 2;
     dataWindow->WriteTransformSize();
-    RedrawUnlessRecording();
+    mainWindow->RedrawShownPage();
 }
 
 void SoundAnalyzer::IncreasePanelSize() {
     if (panelSize >= sMaxPanelSize) return;
     panelSize *= 2;
     mainWindowSelection->DoubleSelectionVertically();
-    if (IsRecording()) {
-        mainWindow->ZeroTransformWindowIndex();
-    } else {
-        mainWindow->RedrawWholeWindow();
-    }
+    mainWindow->RedrawShownPage();
 }
 
 void SoundAnalyzer::DecreasePanelSize() {
     if (panelSize <= sMinPanelSize) return;
     panelSize /= 2;
     mainWindowSelection->HalveSelectionVertically();
-    if (IsRecording()) {
-        mainWindow->ZeroTransformWindowIndex();
-    } else {
-        mainWindow->RedrawWholeWindow();
-    }
+    mainWindow->RedrawShownPage();
 }
 
 void SoundAnalyzer::ColorSpectrum() {
     colorSpectrum = !colorSpectrum;
-    RedrawUnlessRecording();
+    mainWindow->RedrawShownPage();
 }
 
 void SoundAnalyzer::IncreaseBandwidth() {
     mainWindowSelection->SetNoSelection();
     if (bandwidth > 1) {
         bandwidth /= 2;
-        RedrawUnlessRecording();
+        mainWindow->RedrawShownPage();
     }
     if (bandwidth < 1) bandwidth = 1;
     dataWindow->WriteBandwidth();
@@ -87,7 +71,7 @@ void SoundAnalyzer::DecreaseBandwidth() {
     mainWindowSelection->SetNoSelection();
     if (bandwidth < 4) {
         bandwidth *= 2;
-        RedrawUnlessRecording();
+        mainWindow->RedrawShownPage();
     }
     if (bandwidth > 4) bandwidth = 4;
     dataWindow->WriteBandwidth();

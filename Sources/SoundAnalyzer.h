@@ -60,11 +60,11 @@ public:
     void ProcessNewData();
     // A new recording starts its transforms at sample 0.
     void ResetNextTransformIndex() { nextTransformIndex = 0; }
+    // The live placement goes on from sample index (after a redraw of the live page).
+    void SetNextTransformIndex(int index) { nextTransformIndex = index; }
     int GetNextTransformIndex() const { return nextTransformIndex; }
 
 private:
-    bool IsRecording() const;
-    void RedrawUnlessRecording();
 
     int transformSize = sDefaultTransformSize;
     double spectrumGain = sDefaultGain;

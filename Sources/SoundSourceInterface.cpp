@@ -47,8 +47,9 @@ void SoundSourceInterface::StartRecording() {
     isRecording = true;
     dataWindow->WriteInputStatus("");
     ramSoundBuffer->ResetToBeginning();
-    windowBufferPosition->ResetToBeginning();
+    // The new take shows its live page before the navigation window says so.
     mainWindow->EraseWholeWindow();
+    windowBufferPosition->ResetToBeginning();
 }
 
 void SoundSourceInterface::StopRecording() {

@@ -7,6 +7,7 @@
 #include "SoundSourceInterface.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -107,8 +108,19 @@ int64_t WindowBufferPosition::StepTarget(ScrollAmount amount) {
     return position;
 }
 
+bool WindowBufferPosition::IsRecording() const {
+    return soundSourceInterface && soundSourceInterface->GetIsRecording();
+}
+
+bool WindowBufferPosition::StepReachesLivePage(ScrollAmount amount) {
+    if (!IsRecording() || amount == kPageBack || amount == kPanelBack) return false;
+    const int64_t step = amount == kPageForward ? mainWindow->CalculateWindowRangeInBufferShorts() : PanelStep();
+    const int64_t target = windowPositionInBuffer + step;
+    return target >= mainWindow->GetLivePagePosition() || target > CalcLastPossibleWindowPosition();
+}
+
 void WindowBufferPosition::PageScroll(ScrollAmount amount, bool highlightButton) {
-    windowPositionInBuffer = SInt32(StepTarget(amount));
+    const int64_t target = StepReachesLivePage(amount) ? mainWindow->GetLivePagePosition() : StepTarget(amount);
     if (highlightButton) {
         const ControlID id{kStepButtons[amount].signature, kStepButtons[amount].id};
         ControlRef button;
@@ -121,6 +133,17 @@ void WindowBufferPosition::PageScroll(ScrollAmount amount, bool highlightButton)
         }
         QDFlushPortBuffer(GetWindowPort(theWindow), nullptr);
     }
+    GoTo(target);
+}
+
+void WindowBufferPosition::GoTo(int64_t position) {
+    const int64_t held = std::clamp<int64_t>(position, 0, ramSoundBuffer->GetBufferNumRecordedShorts());
+    if (IsRecording() && held == mainWindow->GetLivePagePosition()) {
+        mainWindow->ReturnToLivePage();
+        return;
+    }
+    mainWindow->LeaveLivePage();
+    windowPositionInBuffer = SInt32(held);
     ClearSelectionAndRedraw();
 }
 
@@ -154,8 +177,7 @@ void WindowBufferPosition::SetFromTimeIndexText() {
     const long long minutes = ReadTimeField('min ', 5);
     const long long seconds = ReadTimeField('sec ', 6);
     const long long position = (minutes * 60 + seconds) * kShortsPerSecond;
-    windowPositionInBuffer = SInt32(std::clamp<long long>(position, 0, CalcLastPossibleWindowPosition()));
-    ClearSelectionAndRedraw();
+    GoTo(std::clamp<long long>(position, 0, CalcLastPossibleWindowPosition()));
 }
 
 void WindowBufferPosition::SetWindowStartToBufferPos(int64_t position) {
@@ -172,6 +194,16 @@ void WindowBufferPosition::SetLastRecordedPositionToLowerRight() {
 void WindowBufferPosition::ResetToBeginning() {
     windowPositionInBuffer = 0;
     WriteTotalTime();
+}
+
+std::string WindowBufferPosition::ShownPageText() {
+    if (!IsRecording()) return {};
+    if (mainWindow->GetShowsLivePage()) return "Live";
+    char time[32];
+    const SInt32 shorts = windowPositionInBuffer;
+    std::snprintf(time, sizeof time, "%02d:%02d.%02d", shorts / (60 * kShortsPerSecond),
+                  (shorts % (60 * kShortsPerSecond)) / kShortsPerSecond, (shorts % kShortsPerSecond) / 441);
+    return std::string("Viewing ") + time + ", recording goes on";
 }
 
 void WindowBufferPosition::DrawTime(SInt32 shorts) {
@@ -197,6 +229,12 @@ void WindowBufferPosition::WriteTotalTime() {
     MoveTo(180, 115);
     DrawString(PString("Start of window: "));
     DrawTime(windowPositionInBuffer);
+    const Rect shownBand = MakeRect(100, 380, 120, 890);
+    EraseRect(&shownBand);
+    TextFace(bold);
+    MoveTo(400, 115);
+    DrawString(PString(ShownPageText().c_str()));
+    TextFace(normal);
     SetPort(saved);
 }
 
@@ -212,22 +250,14 @@ void WindowBufferPosition::UpdateTimeIndexText() {
     }
 }
 
-bool WindowBufferPosition::RefuseMoveWhileRecording() {
-    if (!soundSourceInterface->GetIsRecording()) return false;
-    SysBeep(1);
-    return true;
-}
-
-// Only the controls that move the window are refused while recording.
 void WindowBufferPosition::ProcessControlHit(SInt32 id) {
-    const bool moves = (id >= 1 && id <= 4) || id == 7;
-    if (!moves || RefuseMoveWhileRecording()) return;
     switch (id) {
         case 1: PageScroll(kPageBack, false); break;
         case 2: PageScroll(kPageForward, false); break;
         case 3: PageScroll(kPanelBack, false); break;
         case 4: PageScroll(kPanelForward, false); break;
         case 7: SetFromTimeIndexText(); break;
+        case 8: mainWindow->ReturnToLivePage(); break;
         default: break;
     }
 }

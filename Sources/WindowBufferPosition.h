@@ -5,6 +5,8 @@
 
 #include "Toolbox.h"
 
+#include <string>
+
 class MainWindow;
 class MainWindowSelection;
 class RamSoundBuffer;
@@ -31,18 +33,25 @@ public:
     SInt32 GetWindowPositionInBuffer() const { return windowPositionInBuffer; }
     SInt32 CalcLastPossibleWindowPosition();
 
+    // During a take a forward step that reaches the live page's start, or
+    // would pass the end of what is recorded, shows the live page.
     void PageScroll(ScrollAmount amount, bool highlightButton);
+    // A move the user asked for, to position (samples from the buffer's
+    // start, held to the recorded length at most and 0 at least). During a
+    // take it leaves the live page, unless it lands on the live page's start.
+    void GoTo(int64_t position);
     void SetFromTimeIndexText();
     // Goes to position (samples from the buffer's start), held to the
     // recorded length at most and 0 at least.
     void SetWindowStartToBufferPos(int64_t position);
     void SetLastRecordedPositionToLowerRight();
     void ResetToBeginning();
+    // Draws the total time, the window's start and, during a take, which
+    // page is shown.
     void WriteTotalTime();
     void UpdateTimeIndexText();
-    // While recording the live picture owns the window position: the user's
-    // moves from this window are refused with one beep. True when refused.
-    bool RefuseMoveWhileRecording();
+    // "Live", or the time shown with "recording goes on"; empty with no take going on.
+    std::string ShownPageText();
     WindowRef GetWindow() const { return theWindow; }
     EventLoopTimerRef GetUnhiliteButtonTimer() const { return unhiliteButtonTimer; }
 
@@ -52,6 +61,8 @@ public:
 private:
     int64_t PanelStep();
     int64_t StepTarget(ScrollAmount amount);
+    bool StepReachesLivePage(ScrollAmount amount);
+    bool IsRecording() const;
     void ProcessControlHit(SInt32 id);
     long long ReadTimeField(OSType signature, SInt32 id);
     void DrawTime(SInt32 shorts);

@@ -48,6 +48,7 @@ char KeyCharacter(const QKeyEvent* event) {
         case Qt::Key_Return: return '\r';
         case Qt::Key_Enter: return 3;
         case Qt::Key_Escape: return 27;
+        case Qt::Key_End: return 4;
         case Qt::Key_Backspace: return 8;
         case Qt::Key_Tab: return 9;
         default: break;

@@ -355,16 +355,24 @@ protected:
     }
 };
 
-TEST_F(KeysWhileRecording, StepsAndControlOneDoNothing) {
-    const SInt32 position = Where();
-    for (char key : {'[', ']', '{', '}'}) {
-        EXPECT_EQ(Key(key), eventNotHandledErr);
-        EXPECT_EQ(Key(key, 0, kEventRawKeyRepeat), eventNotHandledErr);
-    }
+// The steps browse the take, a forward step reaching the live page shows it
+// again, and Control-1 does nothing; none of them beeps.
+TEST_F(KeysWhileRecording, StepsBrowseTheTakeAndControlOneDoesNothing) {
+    const SInt32 live = Where();
+    EXPECT_EQ(Key('{'), eventNotHandledErr);
+    EXPECT_EQ(Where(), live - range);
+    EXPECT_EQ(Key('[', 0, kEventRawKeyRepeat), eventNotHandledErr);
+    EXPECT_EQ(Where(), live - range - panelStep);
+    EXPECT_EQ(Key(']'), eventNotHandledErr);
+    EXPECT_EQ(Where(), live - range);
     EXPECT_EQ(Key('1', controlKey), eventNotHandledErr);
-    EXPECT_EQ(Where(), position);
-    EXPECT_TRUE(NoButtonHighlighted());
+    EXPECT_EQ(Where(), live - range);
+    EXPECT_FALSE(Main().GetShowsLivePage());
+    EXPECT_EQ(Key('}'), eventNotHandledErr);
+    EXPECT_EQ(Where(), live);
+    EXPECT_TRUE(Main().GetShowsLivePage());
     EXPECT_TRUE(Input().GetIsRecording());
+    EXPECT_EQ(harness.Beeps(), 0);
 }
 
 TEST_F(KeysWhileRecording, STogglesTheScales) {

@@ -335,20 +335,23 @@ INSTANTIATE_TEST_SUITE_P(
                          {}, 1, 0}),
     [](const auto& info) { return info.param.name; });
 
-// While recording the live placement owns the window position.
-TEST_F(MainWindowTest, AnOptionClickWhileRecordingBeepsAndChangesNothing) {
+// While recording the click takes the window off the live page, whose
+// placement goes on unseen.
+TEST_F(MainWindowTest, AnOptionClickWhileRecordingMovesTheWindowWhileTheLivePagesGoOn) {
     Resize(800, 600);
     const int range = 409600;
     harness.Command('rec+');
     harness.RecordInChunks(SweepWithNoise(range * 3 / 2), 882);
     ASSERT_EQ(Position().GetWindowPositionInBuffer(), range);
-    const QImage before = MainWindowContent();
     harness.Click(Main().GetMainWindow(), Point{200, 400}, Qt::AltModifier);
-    EXPECT_EQ(harness.Beeps(), 1);
-    EXPECT_EQ(Position().GetWindowPositionInBuffer(), range);
-    EXPECT_EQ(MainWindowContent(), before);
+    EXPECT_EQ(harness.Beeps(), 0);
+    EXPECT_EQ(Position().GetWindowPositionInBuffer(), range + 153600);
+    EXPECT_EQ(MainWindowContent(), MainImage());
+    const QImage shown = MainWindowContent();
     harness.RecordInChunks(SweepWithNoise(range), 882);
-    EXPECT_EQ(Position().GetWindowPositionInBuffer(), 2 * range) << "the live pages go on";
+    EXPECT_EQ(Position().GetWindowPositionInBuffer(), range + 153600);
+    EXPECT_TRUE(MainWindowContent() == shown);
+    EXPECT_EQ(Main().GetLivePagePosition(), 2 * range) << "the live pages go on";
 }
 
 struct NoPanelCase {
@@ -567,25 +570,22 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, ContentClick,
                                            ContentClickCase{"Control", Qt::ControlModifier, true}),
                          [](const auto& info) { return info.param.name; });
 
-// Columns placed before the switch keep the spectrogram; the ones after are
-// waveform bars, and the switch itself redraws nothing while recording.
-TEST_F(MainWindowTest, SwitchingToTheWaveformWhileRecordingChangesOnlyLaterColumns) {
+// The switch redraws the live page at once, and the columns placed after it
+// are waveform bars next to the redrawn ones.
+TEST_F(MainWindowTest, SwitchingToTheWaveformWhileRecordingRedrawsTheLivePageAtOnce) {
     Resize(400, 256);
     harness.Command('rec+');
     std::vector<int16_t> take = SweepWithNoise(882 * 20);
     for (int16_t& sample : take) sample = int16_t(sample * 200);
     harness.RecordInChunks(std::vector<int16_t>(take.begin(), take.begin() + 882 * 10), 882);
-    const int switchedAt = Main().GetTransformWindowIndex();
     const QImage before = MainWindowContent();
     harness.Command('swdp');
-    EXPECT_EQ(MainWindowContent(), before);
+    EXPECT_NE(MainWindowContent(), before);
+    EXPECT_EQ(MainWindowContent(), MainImage());
     harness.RecordInChunks(std::vector<int16_t>(take.begin() + 882 * 10, take.end()), 882);
     const QImage after = MainWindowContent();
-    EXPECT_EQ(after.copy(0, 0, switchedAt, 128), before.copy(0, 0, switchedAt, 128));
-    harness.Command('rec-');  // redraws the whole window from the start, all waveform now
-    const QImage waveform = MainWindowContent();
-    EXPECT_NE(after.copy(0, 0, switchedAt, 128), waveform.copy(0, 0, switchedAt, 128));
-    EXPECT_EQ(after.copy(switchedAt, 0, 20, 128), waveform.copy(switchedAt, 0, 20, 128));
+    harness.Command('rec-');  // redraws the whole window from the start
+    EXPECT_EQ(after, MainWindowContent());
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ struct NavigationButton {
     OSType signature;
     SInt32 id;
 };
-const NavigationButton kButtons[] = {{'pgbk', 1}, {'pgfd', 2}, {'pnbk', 3}, {'pnfd', 4}, {'goto', 7}};
+const NavigationButton kButtons[] = {{'pgbk', 1}, {'pgfd', 2}, {'pnbk', 3}, {'pnfd', 4}, {'goto', 7}, {'live', 8}};
 const char* const kTypedTexts[] = {"", "0", "1", "7", "-3", "59", "600", "99999999999", "abc", "2x"};
 const char kSingleKeys[] = {' ', 's', '[', ']', '{', '}', '1', 27};
 const UInt32 kKeyModifiers[] = {0, controlKey, shiftKey, optionKey, cmdKey, controlKey | shiftKey, alphaLock};
@@ -468,11 +468,10 @@ private:
         return Check(before, expectedBeeps, !ApplicationQuitRequested());
     }
 
-    // Exactly the refusals beep: a move of the view while recording (a button,
-    // a typed time, a click on the bar, a click with a modifier in the main
-    // window), an input that does not start or stop, an input that breaks
-    // down during a take, a save that fails, and playing while recording or
-    // with nothing to play. Refused keys are silent.
+    // Exactly the refusals beep: an input that does not start or stop, an
+    // input that breaks down during a take, a save that fails, and playing
+    // while recording or with nothing to play. Moves of the view browse a take
+    // without a beep. Refused keys are silent.
     int ExpectedBeeps(const Event& e) {
         const bool recording = Input().GetIsRecording();
         const SoundInputScript& device = harness->Sound();
@@ -482,10 +481,6 @@ private:
                 return e.a == ' ' && !e.c ? PlayBeeps() : 0;
             case Kind::kMenuKey:
             case Kind::kCommand: return CommandBeeps(gCommands.at(std::size_t(e.a)).id);
-            case Kind::kClickMain: return recording && e.c != 0 ? 1 : 0;
-            case Kind::kClickBar: return recording && InBar(Point{SInt16(e.a), SInt16(e.b)}) ? 1 : 0;
-            case Kind::kButton:
-            case Kind::kTypedTime: return recording ? 1 : 0;
             case Kind::kSound: return recording && device.failed && MainObject::GetIdleEventTimer() ? 1 : 0;
             default: return 0;
         }
@@ -524,13 +519,6 @@ private:
         if (player.GetIsPlaying()) return 0;
         int64_t first = 0, count = 0;
         return Input().GetIsRecording() || !player.CalculatePlayRange(&first, &count) ? 1 : 0;
-    }
-
-    bool InBar(Point where) {
-        Rect b;
-        GetPortBounds(GetWindowPort(NavigationWindow()), &b);
-        const Rect bar = MakeRect(b.bottom - 25, 10, b.bottom - 10, b.right - 10);
-        return PtInRect(where, &bar);
     }
 
     std::optional<Failure> Check(const Before& before, int expectedBeeps, bool running) {

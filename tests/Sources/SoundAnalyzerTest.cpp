@@ -134,13 +134,13 @@ TEST_F(SoundAnalyzerTest, DecreasePanelSizeAt32DoesNothingAtAll) {
     EXPECT_EQ(MainWindowContent(), windowBefore);
 }
 
-TEST_F(SoundAnalyzerTest, IncreasePanelSizeWhileRecordingRestartsThePlacementInsteadOfRedrawing) {
+TEST_F(SoundAnalyzerTest, IncreasePanelSizeWhileRecordingRedrawsTheLivePageAndPlacesOnFromIt) {
     MakeSelection();
     const Rect selection = Selection().GetSelectionRect();
     harness.Command('rec+');
     harness.RecordInChunks(SweepWithNoise(882 * 5), 882);
     ASSERT_GT(Main().GetTransformWindowIndex(), 0);
-    const QImage before = MainImage();
+    const QImage before = MainWindowContent();
     Analyzer().IncreasePanelSize();
     EXPECT_EQ(Analyzer().GetPanelSize(), 256);
     const Rect doubled = Selection().GetSelectionRect();
@@ -148,8 +148,11 @@ TEST_F(SoundAnalyzerTest, IncreasePanelSizeWhileRecordingRestartsThePlacementIns
     EXPECT_EQ(doubled.bottom, 2 * selection.bottom);
     EXPECT_EQ(doubled.left, selection.left);
     EXPECT_EQ(doubled.right, selection.right);
-    EXPECT_EQ(Main().GetTransformWindowIndex(), 0);
-    EXPECT_EQ(MainImage(), before);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), TransformsAtTheDefaults(882 * 5));
+    EXPECT_NE(MainWindowContent(), before);
+    const QImage redrawn = MainWindowContent();
+    Main().RedrawWholeWindow();
+    EXPECT_EQ(MainWindowContent(), redrawn);
 }
 
 TEST_F(SoundAnalyzerTest, ColorSpectrumTwiceRedrawsInColourAndBackInGrey) {
@@ -179,13 +182,20 @@ TEST_P(EverySettingStep, RedrawsTheWindowWhenNotRecording) {
     EXPECT_EQ(MainWindowContent(), MainImage());
 }
 
-TEST_P(EverySettingStep, LeavesThePictureAloneWhileRecording) {
+// The live page is redrawn at once, and the columns placed afterwards join
+// it as a whole redraw would draw them.
+TEST_P(EverySettingStep, RedrawsTheLivePageAtOnceWhileRecording) {
+    const std::vector<int16_t> sound = SweepWithNoise(882 * 25);
     harness.Command('rec+');
-    harness.RecordInChunks(SweepWithNoise(882 * 20), 882);
-    const QImage imageBefore = MainImage(), windowBefore = MainWindowContent();
+    harness.RecordInChunks(std::vector<int16_t>(sound.begin(), sound.begin() + 882 * 20), 882);
+    const QImage before = MainWindowContent();
     (Analyzer().*GetParam().step)();
-    EXPECT_EQ(MainImage(), imageBefore);
-    EXPECT_EQ(MainWindowContent(), windowBefore);
+    EXPECT_NE(MainWindowContent(), before);
+    EXPECT_EQ(MainWindowContent(), MainImage());
+    harness.RecordInChunks(std::vector<int16_t>(sound.begin() + 882 * 20, sound.end()), 882);
+    const QImage live = MainWindowContent();
+    Main().RedrawWholeWindow();
+    EXPECT_EQ(MainWindowContent(), live);
 }
 
 INSTANTIATE_TEST_SUITE_P(SoundAnalyzer, EverySettingStep,
@@ -240,19 +250,24 @@ TEST_F(SoundAnalyzerTest, Transform512By2DrawsOnce1024SamplesAreRecorded) {
     EXPECT_EQ(MainImageColumn(0), ColumnOf(0));
 }
 
-TEST_F(SoundAnalyzerTest, ATransformSizeChangeWhileRecordingGoesOnFromTheKeptIndexWithTheNewHop) {
+// After the redraw, which draws 33 transforms of span 512 one hop of 256
+// apart, the live placement goes on at place 33 with the transform at 8448.
+TEST_F(SoundAnalyzerTest, ATransformSizeChangeWhileRecordingGoesOnFromTheRedrawnColumnsOnTheNewHop) {
     const std::vector<int16_t> sound = SweepWithNoise(882 * 11);
     harness.Command('rec+');
     harness.RecordInChunks(std::vector<int16_t>(sound.begin(), sound.begin() + 882 * 10), 882);
     ASSERT_EQ(Analyzer().GetNextTransformIndex(), 8576);
     ASSERT_EQ(Main().GetTransformWindowIndex(), 67);
     Analyzer().IncreaseTransformSize();
+    EXPECT_EQ(Analyzer().GetNextTransformIndex(), 8448);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 33);
     harness.RecordInChunks(std::vector<int16_t>(sound.begin() + 882 * 10, sound.end()), 882);
-    EXPECT_EQ(Analyzer().GetNextTransformIndex(), 9344);
-    EXPECT_EQ(Main().GetTransformWindowIndex(), 70);
-    EXPECT_EQ(MainImageColumn(67), ColumnOf(8576));
-    EXPECT_EQ(MainImageColumn(68), ColumnOf(8832));
-    EXPECT_EQ(MainImageColumn(69), ColumnOf(9088));
+    EXPECT_EQ(Analyzer().GetNextTransformIndex(), 9216);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 36);
+    EXPECT_EQ(MainImageColumn(32), ColumnOf(8192));
+    EXPECT_EQ(MainImageColumn(33), ColumnOf(8448));
+    EXPECT_EQ(MainImageColumn(34), ColumnOf(8704));
+    EXPECT_EQ(MainImageColumn(35), ColumnOf(8960));
 }
 
 TEST_F(SoundAnalyzerTest, ANewRecordingStartsItsTransformsAtSampleZero) {

@@ -23,9 +23,10 @@ constexpr SInt32 kSecond = 44100;
 // 500 x 384 at the default settings: 3 panels, a window range of 192000
 // samples and a panel step of 64000.
 class Navigation : public ::testing::Test {
-protected:
+public:
     static constexpr SInt32 kRange = 192000;
 
+protected:
     void SetUp() override {
         SizeWindow(Main().GetMainWindow(), 500, 384, true);
         ASSERT_EQ(Main().CalculateWindowRangeInBufferShorts(), kRange);
@@ -251,39 +252,51 @@ protected:
 };
 
 // A click on one of the window's controls, or at a point of the window when
-// the control ID is 0.
-struct RefusedCase {
+// the control ID is 0, and where the window then starts.
+struct BrowseCase {
     const char* name;
     SInt32 controlID;
     Point where;
+    SInt32 shown;
+    bool live;
 };
 
-class RefusedWhileRecording : public NavigationWhileRecording,
-                              public ::testing::WithParamInterface<RefusedCase> {};
+class BrowsingWhileRecording : public NavigationWhileRecording,
+                               public ::testing::WithParamInterface<BrowseCase> {};
 
-TEST_P(RefusedWhileRecording, BeepsOnceAndChangesNothingWhileLivePagingGoesOn) {
-    const RefusedCase& c = GetParam();
+// A forward step from the live page stays on it; every other move shows its
+// place and stays there while the live page goes on unseen. Nothing beeps.
+TEST_P(BrowsingWhileRecording, MovesWithoutABeepWhileLivePagingGoesOn) {
+    const BrowseCase& c = GetParam();
     Type('min ', 5, "0");
     Type('sec ', 6, "1");
-    const QImage main = MainPixels(), nav = NavPixels();
     c.controlID != 0 ? Click(c.controlID) : harness.Click(Nav(), c.where);
-    EXPECT_EQ(harness.Beeps(), 1);
-    EXPECT_EQ(Where(), 2 * kRange);
-    EXPECT_EQ(MainPixels(), main);
-    EXPECT_EQ(NavPixels(), nav);
+    EXPECT_EQ(harness.Beeps(), 0);
+    EXPECT_EQ(Where(), c.shown);
+    EXPECT_EQ(Main().GetShowsLivePage(), c.live);
+    const QImage shown = MainPixels();
     Record(kRange);
-    EXPECT_EQ(Where(), 3 * kRange) << "the main window still pages by itself";
-    EXPECT_EQ(harness.Beeps(), 1);
+    EXPECT_EQ(Main().GetLivePagePosition(), 3 * kRange) << "the live page still pages by itself";
+    EXPECT_EQ(Where(), c.live ? 3 * kRange : c.shown);
+    if (!c.live) {
+        EXPECT_TRUE(MainPixels() == shown) << "the page looked at stays as it is";
+    }
+    EXPECT_EQ(harness.Beeps(), 0);
 }
 
-// The bar spans h 10 to 889 and v 135 to 149 of the navigation window.
-INSTANTIATE_TEST_SUITE_P(Navigation, RefusedWhileRecording,
-                         ::testing::Values(RefusedCase{"PageBackButton", 1, {}},
-                                           RefusedCase{"PageForwardButton", 2, {}},
-                                           RefusedCase{"PanelBackButton", 3, {}},
-                                           RefusedCase{"PanelForwardButton", 4, {}},
-                                           RefusedCase{"GoToTimeButton", 7, {}},
-                                           RefusedCase{"ProgressBarClick", 0, Point{142, 100}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The bar spans h 10 to 889 and v 135 to 149 of the navigation window; its
+// click at h 100 lies beyond the recording and goes to the last possible position.
+constexpr SInt32 kRange = Navigation::kRange;
+
+INSTANTIATE_TEST_SUITE_P(
+    Navigation, BrowsingWhileRecording,
+    ::testing::Values(BrowseCase{"PageBackButton", 1, {}, kRange, false},
+                      BrowseCase{"PageForwardButtonStaysLive", 2, {}, 2 * kRange, true},
+                      BrowseCase{"PanelBackButton", 3, {}, 2 * kRange - kRange / 3, false},
+                      BrowseCase{"PanelForwardButtonStaysLive", 4, {}, 2 * kRange, true},
+                      BrowseCase{"GoToTimeButton", 7, {}, kSecond, false},
+                      BrowseCase{"LiveButtonStaysLive", 8, {}, 2 * kRange, true},
+                      BrowseCase{"ProgressBarClick", 0, Point{142, 100}, 5 * kRange / 2 - kRange, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -139,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"WindBuffPos", "min ", 5, Kind::kEditText},
                       ControlCase{"WindBuffPos", "sec ", 6, Kind::kEditText},
                       ControlCase{"WindBuffPos", nullptr, 7, Kind::kButton},
+                      ControlCase{"WindBuffPos", "live", 8, Kind::kButton},
                       ControlCase{"AboutBox", nullptr, 1, Kind::kButton}),
     [](const auto& info) {
         return Name(info.param.window) + "_" + (info.param.signature ? Name(info.param.signature) : "Any") +
