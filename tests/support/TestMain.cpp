@@ -29,5 +29,8 @@ int main(int argc, char** argv) {
     // No test reaches the user's own settings, even through the real store.
     QTemporaryDir settingsFolder;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+    // Nor its take files; child processes of the tests inherit the folder.
+    QTemporaryDir stateFolder;
+    qputenv("XDG_STATE_HOME", stateFolder.path().toUtf8());
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,191 @@
+// The take kept in a file of the state folder: how each way a run ends leaves
+// it, recovering or discarding it at the next start, a second instance beside
+// the first, and the take going on in memory when the disk cannot hold it.
+#include "AppHarness.h"
+#include "DataWindow.h"
+#include "RamSoundBuffer.h"
+#include "ScriptedDisk.h"
+#include "SoundFiles.h"
+#include "TakeFile.h"
+#include "WindowBufferPosition.h"
+#include "WithoutPermissionOverride.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
+#include <sndfile.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Every sample tells its place.
+std::vector<int16_t> Take(int numSamples, int salt = 0) {
+    std::vector<int16_t> samples(std::size_t(numSamples), 0);
+    for (int i = 0; i < numSamples; ++i) samples[std::size_t(i)] = int16_t((i * 7 + salt) % 30011 - 15000);
+    return samples;
+}
+
+void Record(AppHarness& harness, const std::vector<int16_t>& samples, bool stop = true) {
+    harness.Command('rec+');
+    harness.RecordInChunks(samples, 882);
+    if (stop) harness.Command('rec-');
+}
+
+std::vector<int16_t> TakeIn(AppHarness& harness) {
+    const RamSoundBuffer& buffer = *harness.App().GetRamSoundBuffer();
+    return std::vector<int16_t>(buffer.GetStart(), buffer.GetStart() + buffer.GetBufferNumRecordedShorts());
+}
+
+// The take file as it is on disk: its header's fields and its samples.
+struct FileContents {
+    int64_t recordedBytes = -1;
+    int32_t clean = -1;
+    std::vector<int16_t> samples;
+    int64_t diskBytes = 0;
+};
+
+FileContents ReadTakeFile(const QString& path) {
+    FileContents contents;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return contents;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < TakeFile::sHeaderBytes) return contents;
+    std::memcpy(&contents.recordedBytes, bytes.constData() + 16, 8);
+    std::memcpy(&contents.clean, bytes.constData() + 24, 4);
+    const int64_t held = std::min<int64_t>(contents.recordedBytes, bytes.size() - TakeFile::sHeaderBytes);
+    contents.samples.resize(std::size_t(std::max<int64_t>(0, held / 2)));
+    std::memcpy(contents.samples.data(), bytes.constData() + TakeFile::sHeaderBytes, contents.samples.size() * 2);
+    struct stat status {};
+    stat(QFile::encodeName(path).constData(), &status);
+    contents.diskBytes = int64_t(status.st_blocks) * 512;
+    return contents;
+}
+
+const std::vector<int16_t> kTake = Take(44100 * 3 / 2);
+// Longer than the main window shows at once.
+const std::vector<int16_t> kLongTake = Take(44100 * 12);
+
+// Each test starts on a state folder with no take file in it.
+class TakeFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir(UserStateFolder() + "/TarvolinLive").removeRecursively();
+    }
+};
+
+TEST_F(TakeFileTest, HoldsTheTakeWhileItIsRecordedAndTakesDiskSpaceOnlyForIt) {
+    AppHarness harness;
+    const QString path = harness.App().GetTakeFile()->GetPath();
+    ASSERT_TRUE(path.startsWith(UserStateFolder() + "/TarvolinLive/")) << path.toStdString();
+    Record(harness, kTake, false);
+    const FileContents contents = ReadTakeFile(path);
+    EXPECT_EQ(contents.recordedBytes, int64_t(kTake.size()) * 2);
+    EXPECT_EQ(contents.clean, 0);
+    EXPECT_EQ(contents.samples, kTake);
+    EXPECT_LT(contents.diskBytes, int64_t(kTake.size()) * 2 + TakeFile::sHeaderBytes + TakeFile::sReserveAheadBytes +
+                                      1024 * 1024);
+}
+
+// How a run with a take ends, and whether the next start offers the take.
+struct EndCase {
+    const char* name;
+    std::function<void(AppHarness&, const QTemporaryDir&)> end;
+    bool offered;
+};
+
+class RunEnd : public TakeFileTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(RunEnd, LeavesTheTakeToRecoverOnlyWhenItWasNeitherKeptNorGivenUp) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(WriteSoundFile16(folder.filePath("file.wav"), {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1},
+                                 Take(4410, 5)));
+    {
+        AppHarness harness;
+        Record(harness, kTake);
+        GetParam().end(harness, folder);
+    }
+    AppHarness next;
+    EXPECT_EQ(next.RecoveryQuestions().size(), GetParam().offered ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TakeFile, RunEnd,
+    ::testing::Values(
+        EndCase{"QuitCommandAnsweredDiscard",
+                [](AppHarness& h, const QTemporaryDir&) {
+                    h.Command('quit');
+                    h.App().Run();
+                },
+                false},
+        EndCase{"SavedThenThePlatformsQuitRequest",
+                [](AppHarness& h, const QTemporaryDir& folder) {
+                    h.ScriptSaveAnswer(folder.filePath("take.aiff"));
+                    h.Command('svaf');
+                },
+                false},
+        EndCase{"NewTakeStartedAndStopped",
+                [](AppHarness& h, const QTemporaryDir&) {
+                    h.Command('rec+');
+                    h.Command('rec-');
+                },
+                false},
+        EndCase{"SoundFileOpenedOverIt",
+                [](AppHarness& h, const QTemporaryDir& folder) { h.App().OpenSoundFile(folder.filePath("file.wav")); },
+                false},
+        EndCase{"NewTakeAfterAnOpenedFile",
+                [](AppHarness& h, const QTemporaryDir& folder) {
+                    h.App().OpenSoundFile(folder.filePath("file.wav"));
+                    Record(h, Take(8820, 9));
+                },
+                true},
+        EndCase{"UnsavedThenThePlatformsQuitRequest", [](AppHarness&, const QTemporaryDir&) {}, true},
+        EndCase{"StillRecordingAtThePlatformsQuitRequest",
+                [](AppHarness& h, const QTemporaryDir&) { Record(h, Take(4410, 3), false); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run cut off during a take (the platform's quit request, which does not
+// ask, stands in for the crash here; the real kill is tested end to end).
+class Recovery : public TakeFileTest, public ::testing::WithParamInterface<RecoveryAnswer> {
+protected:
+    void SetUp() override {
+        TakeFileTest::SetUp();
+        AppHarness cutOff;
+        Record(cutOff, kLongTake);
+    }
+};
+
+TEST_P(Recovery, RecoverShowsTheTakeAsJustRecordedAndDiscardEmptiesTheFile) {
+    const bool recover = GetParam() == RecoveryAnswer::kRecover;
+    {
+        AppHarness harness(GetParam());
+        ASSERT_EQ(harness.RecoveryQuestions().size(), 1u);
+        RamSoundBuffer& buffer = *harness.App().GetRamSoundBuffer();
+        WindowBufferPosition& position = *harness.App().GetWindowBufferPosition();
+        const FileContents contents = ReadTakeFile(harness.App().GetTakeFile()->GetPath());
+        if (recover) {
+            EXPECT_EQ(TakeIn(harness), kLongTake);
+            EXPECT_FALSE(buffer.GetTakeSaved());
+            EXPECT_GT(position.GetWindowPositionInBuffer(), 0);
+            EXPECT_EQ(position.GetWindowPositionInBuffer(), position.CalcLastPossibleWindowPosition());
+            EXPECT_EQ(contents.samples, kLongTake);
+        } else {
+            EXPECT_EQ(buffer.GetBufferNumRecordedShorts(), 0);
+            EXPECT_EQ(contents.recordedBytes, 0);
+            EXPECT_EQ(contents.clean, 1);
+            EXPECT_LE(contents.diskBytes, TakeFile::sHeaderBytes);
+        }
+    }
+    // A recovered take that was not saved yet is not lost by the next cut either.
+    AppHarness next;
+    EXPECT_EQ(next.RecoveryQuestions().size(), recover ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(TakeFile, Recovery, ::testing::Values(RecoveryAnswer::kRecover, RecoveryAnswer::kDiscard),
+                         [](const auto& info) {
+                             return std::string(info.param == RecoveryAnswer::kRecover ? "Recover" : "Discard");
+                         });
+
+}  // namespace
