@@ -64,6 +64,17 @@ FileContents ReadTakeFile(const QString& path) {
     return contents;
 }
 
+// The band of the data window below the resolutions, where notes go.
+bool StatusBandIsBlank(AppHarness& harness) {
+    const QImage band = WindowPixels(harness.App().GetDataWindow()->GetWindow()).copy(0, 137, 300, 13);
+    for (int y = 0; y < band.height(); ++y) {
+        for (int x = 0; x < band.width(); ++x) {
+            if (band.pixel(x, y) != band.pixel(0, 0)) return false;
+        }
+    }
+    return true;
+}
+
 const std::vector<int16_t> kTake = Take(44100 * 3 / 2);
 // Longer than the main window shows at once.
 const std::vector<int16_t> kLongTake = Take(44100 * 12);
@@ -85,6 +96,7 @@ TEST_F(TakeFileTest, HoldsTheTakeWhileItIsRecordedAndTakesDiskSpaceOnlyForIt) {
     EXPECT_EQ(contents.recordedBytes, int64_t(kTake.size()) * 2);
     EXPECT_EQ(contents.clean, 0);
     EXPECT_EQ(contents.samples, kTake);
+    EXPECT_TRUE(StatusBandIsBlank(harness)) << "a note where none is due";
     EXPECT_LT(contents.diskBytes, int64_t(kTake.size()) * 2 + TakeFile::sHeaderBytes + TakeFile::sReserveAheadBytes +
                                       1024 * 1024);
 }
@@ -187,5 +199,84 @@ INSTANTIATE_TEST_SUITE_P(TakeFile, Recovery, ::testing::Values(RecoveryAnswer::k
                          [](const auto& info) {
                              return std::string(info.param == RecoveryAnswer::kRecover ? "Recover" : "Discard");
                          });
+
+TEST_F(TakeFileTest, ASecondInstanceKeepsToAFileOfItsOwnAndIsNotOfferedTheFirstOnesTake) {
+    AppHarness first;
+    Record(first, kTake);
+    const QString firstPath = first.App().GetTakeFile()->GetPath();
+    {
+        AppHarness second;
+        EXPECT_TRUE(second.RecoveryQuestions().empty());
+        EXPECT_NE(second.App().GetTakeFile()->GetPath(), firstPath);
+        Record(second, Take(44100, 11));
+    }
+    EXPECT_EQ(TakeIn(first), kTake);
+    EXPECT_EQ(ReadTakeFile(firstPath).samples, kTake);
+}
+
+int LinesWith(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// Where the disk cannot hold the take: the folder cannot be written, or the
+// disk has room for a part of the take (seconds of it), or for none.
+struct FallbackCase {
+    const char* name;
+    bool unwritableFolder;
+    int64_t roomSeconds;  // -1: as much as asked
+    int keptInFileSeconds;
+};
+
+class Fallback : public TakeFileTest, public ::testing::WithParamInterface<FallbackCase> {
+protected:
+    void SetUp() override {
+        TakeFileTest::SetUp();
+        savedStateFolder = qgetenv("XDG_STATE_HOME");
+        if (GetParam().unwritableFolder) {
+            chmod(QFile::encodeName(unwritable.path()).constData(), 0500);
+            qputenv("XDG_STATE_HOME", unwritable.path().toUtf8());
+        }
+        if (GetParam().roomSeconds >= 0) disk->room = TakeFile::sHeaderBytes + GetParam().roomSeconds * 88200;
+    }
+    void TearDown() override { qputenv("XDG_STATE_HOME", savedStateFolder); }
+
+    QByteArray savedStateFolder;
+    QTemporaryDir unwritable;
+    std::shared_ptr<DiskScript> disk = std::make_shared<DiskScript>();
+};
+
+TEST_P(Fallback, TheTakeGoesOnInMemoryWholeWithOneWarningAndANote) {
+    const std::vector<int16_t> take = Take(44100 * 8, 4);
+    ScriptedDisk scriptedDisk(disk);
+    testing::internal::CaptureStderr();
+    std::unique_ptr<AppHarness> harness;
+    {
+        WithoutPermissionOverride asAnyUser;
+        harness = std::make_unique<AppHarness>();
+    }
+    Record(*harness, take);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TakeIn(*harness), take);
+    EXPECT_EQ(LinesWith(errors, "memory only"), 1) << errors;
+    EXPECT_FALSE(StatusBandIsBlank(*harness)) << "the data window has no note";
+    const QString path = harness->App().GetTakeFile()->GetPath();
+    ASSERT_EQ(path.isEmpty(), GetParam().unwritableFolder);
+    if (path.isEmpty()) return;
+    // What the file held when the disk refused stays there, in case of a crash.
+    const FileContents contents = ReadTakeFile(path);
+    const auto kept = std::size_t(GetParam().keptInFileSeconds * 44100);
+    EXPECT_GE(contents.samples.size(), kept);
+    EXPECT_LT(contents.samples.size(), kept + 44100);
+    EXPECT_TRUE(std::equal(contents.samples.begin(), contents.samples.end(), take.begin()));
+    EXPECT_EQ(contents.clean, contents.samples.empty() ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TakeFile, Fallback,
+                         ::testing::Values(FallbackCase{"UnwritableStateFolder", true, -1, 0},
+                                           FallbackCase{"DiskFullMidTake", false, 7, 5},
+                                           FallbackCase{"DiskFullAtTheFirstSample", false, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
