@@ -207,7 +207,7 @@ TEST_F(TakeFileTest, ASecondInstanceKeepsToAFileOfItsOwnAndIsNotOfferedTheFirstO
     {
         AppHarness second;
         EXPECT_TRUE(second.RecoveryQuestions().empty());
-        EXPECT_NE(second.App().GetTakeFile()->GetPath(), firstPath);
+        EXPECT_NE(second.App().GetTakeFile()->GetPath().toStdString(), firstPath.toStdString());
         Record(second, Take(44100, 11));
     }
     EXPECT_EQ(TakeIn(first), kTake);
