@@ -7,11 +7,10 @@
 // error output and a note in the data window say so.
 #pragma once
 
-#include <atomic>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <QString>
 
 class DataWindow;
 class FileBackedMemory;
