@@ -279,4 +279,55 @@ INSTANTIATE_TEST_SUITE_P(TakeFile, Fallback,
                                            FallbackCase{"DiskFullAtTheFirstSample", false, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A take file as an earlier run may have left it: a header with the recorded
+// length and the clean mark, then sampleBytes bytes of samples.
+QByteArray FileLeftWith(int64_t recordedBytes, int32_t clean, int sampleBytes, const char* magic = "TLTAKE\0\0") {
+    QByteArray file(int(TakeFile::sHeaderBytes), '\0');
+    const int32_t version = 1, rate = 44100;
+    std::memcpy(file.data(), magic, 8);
+    std::memcpy(file.data() + 8, &version, 4);
+    std::memcpy(file.data() + 12, &rate, 4);
+    std::memcpy(file.data() + 16, &recordedBytes, 8);
+    std::memcpy(file.data() + 24, &clean, 4);
+    for (int i = 0; i < sampleBytes; ++i) file.append(char(i * 13 + 1));
+    return file;
+}
+
+struct LeftFileCase {
+    const char* name;
+    QByteArray contents;
+    int64_t offeredBytes;
+};
+
+class LeftFile : public TakeFileTest, public ::testing::WithParamInterface<LeftFileCase> {};
+
+// Only what the file really holds is offered, in whole samples; a file with
+// nothing to offer is taken over empty.
+TEST_P(LeftFile, OffersOnlyTheWholeSamplesOfAnUnfinishedTakeThatTheFileHolds) {
+    const QString folder = UserStateFolder() + "/TarvolinLive";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile left(folder + "/take-1");
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write(GetParam().contents);
+    left.close();
+
+    TakeFile file(RamSoundBuffer::sBufferNumBytes);
+    file.Open();
+    ASSERT_EQ(file.GetPath(), left.fileName());
+    const int64_t offered = GetParam().offeredBytes;
+    EXPECT_EQ(file.GetUnfinishedBytes(), offered);
+    EXPECT_EQ(QByteArray(file.GetBlock(), int(offered)), GetParam().contents.mid(int(TakeFile::sHeaderBytes), int(offered)));
+    if (offered == 0) EXPECT_EQ(QFileInfo(left.fileName()).size(), TakeFile::sHeaderBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(TakeFile, LeftFile,
+                         ::testing::Values(LeftFileCase{"UnfinishedTake", FileLeftWith(1000, 0, 1000), 1000},
+                                           LeftFileCase{"FinishedTake", FileLeftWith(1000, 1, 1000), 0},
+                                           LeftFileCase{"LengthPastTheFilesEnd", FileLeftWith(5000, 0, 3000), 3000},
+                                           LeftFileCase{"HalfASampleAtTheEnd", FileLeftWith(1001, 0, 1001), 1000},
+                                           LeftFileCase{"NegativeLength", FileLeftWith(-8, 0, 1000), 0},
+                                           LeftFileCase{"ForeignFile", FileLeftWith(1000, 0, 1000, "RIFFWAVE"), 0},
+                                           LeftFileCase{"ShorterThanAHeader", QByteArray(100, 'x'), 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
