@@ -57,7 +57,9 @@ FileContents ReadTakeFile(const QString& path) {
     std::memcpy(&contents.clean, bytes.constData() + 24, 4);
     const int64_t held = std::min<int64_t>(contents.recordedBytes, bytes.size() - TakeFile::sHeaderBytes);
     contents.samples.resize(std::size_t(std::max<int64_t>(0, held / 2)));
-    std::memcpy(contents.samples.data(), bytes.constData() + TakeFile::sHeaderBytes, contents.samples.size() * 2);
+    if (!contents.samples.empty()) {
+        std::memcpy(contents.samples.data(), bytes.constData() + TakeFile::sHeaderBytes, contents.samples.size() * 2);
+    }
     struct stat status {};
     stat(QFile::encodeName(path).constData(), &status);
     contents.diskBytes = int64_t(status.st_blocks) * 512;
