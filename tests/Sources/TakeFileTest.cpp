@@ -319,7 +319,9 @@ TEST_P(LeftFile, OffersOnlyTheWholeSamplesOfAnUnfinishedTakeThatTheFileHolds) {
     const int64_t offered = GetParam().offeredBytes;
     EXPECT_EQ(file.GetUnfinishedBytes(), offered);
     EXPECT_EQ(QByteArray(file.GetBlock(), int(offered)), GetParam().contents.mid(int(TakeFile::sHeaderBytes), int(offered)));
-    if (offered == 0) EXPECT_EQ(QFileInfo(left.fileName()).size(), TakeFile::sHeaderBytes);
+    if (offered == 0) {
+        EXPECT_EQ(QFileInfo(left.fileName()).size(), TakeFile::sHeaderBytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TakeFile, LeftFile,
