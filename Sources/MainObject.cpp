@@ -14,6 +14,8 @@
 #include "SoundPlayer.h"
 #include "SoundFileOpener.h"
 #include "SoundSourceInterface.h"
+#include "TakeFile.h"
+#include "TakeRecovery.h"
 #include "UnsavedTakeGuard.h"
 #include "WindowBufferPosition.h"
 
@@ -57,6 +59,8 @@ MainObject::MainObject(bool resetSettings) {
     soundFileOpener = new SoundFileOpener();
     settingsKeeper = new SettingsKeeper();
     pageExporter = new PageExporter();
+    takeFile = new TakeFile(RamSoundBuffer::sBufferNumBytes);
+    takeRecovery = new TakeRecovery();
 
     soundSourceInterface->SetRamSoundBuffer(ramSoundBuffer);
     soundSourceInterface->SetMainWindow(mainWindow);
@@ -109,6 +113,14 @@ MainObject::MainObject(bool resetSettings) {
     pageExporter->SetMainWindow(mainWindow);
     pageExporter->SetSoundAnalyzer(soundAnalyzer);
     pageExporter->SetSoundFileOpener(soundFileOpener);
+    takeFile->SetDataWindow(dataWindow);
+    takeRecovery->SetTakeFile(takeFile);
+    takeRecovery->SetRamSoundBuffer(ramSoundBuffer);
+    takeRecovery->SetWindowBufferPosition(windowBufferPosition);
+    takeRecovery->SetDataWindow(dataWindow);
+    takeRecovery->SetRamSoundBufferProgressBar(mainWindow->GetRamSoundBufferProgressBar());
+    takeFile->Open();
+    ramSoundBuffer->SetTakeFile(takeFile);
 
     ToolBoxInit();
     MenuBarInit();
@@ -118,6 +130,7 @@ MainObject::MainObject(bool resetSettings) {
     dataWindow->WriteSaveRate();
     if (!resetSettings) settingsKeeper->RestoreSettings();
     DoAboutBox();
+    takeRecovery->OfferRecovery();
 }
 
 // The player goes first, while the cursor and the window it draws in are
@@ -135,7 +148,9 @@ MainObject::~MainObject() {
     delete soundFileOpener;
     delete unsavedTakeGuard;
     delete soundSourceInterface;
+    delete takeRecovery;
     delete ramSoundBuffer;
+    delete takeFile;
     delete soundAnalyzer;
     delete sectionAnalyzer;
     delete helpWindow;
@@ -184,8 +199,11 @@ void MainObject::EventHandlersInit() {
 }
 
 // The settings are stored when the loop ends, while every window is still there.
+// The platform's quit request (SIGTERM, logout) does not ask about an unsaved
+// take, so such a take stays in the take file, to be recovered at the next start.
 void MainObject::Run() {
     RunApplicationEventLoop();
+    if (takeGivenUp || ramSoundBuffer->GetTakeSaved()) takeFile->MarkClean();
     settingsKeeper->StoreSettings();
     if (sIdleEventTimer) {
         RemoveEventLoopTimer(sIdleEventTimer);
@@ -248,7 +266,9 @@ void MainObject::StopRecordingCommand() {
 // The quit command and the main window's close button ask about an unsaved
 // take; the platform's quit request goes straight to QuitAppleEventHandler.
 void MainObject::QuitCommand() {
-    if (unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kQuitting)) QuitApplicationEventLoop();
+    if (!unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kQuitting)) return;
+    takeGivenUp = true;
+    QuitApplicationEventLoop();
 }
 
 // Saving a selection needs one; without it the command is refused.

@@ -20,6 +20,8 @@ class SoundAnalyzer;
 class SoundPlayer;
 class SoundFileOpener;
 class SoundSourceInterface;
+class TakeFile;
+class TakeRecovery;
 class UnsavedTakeGuard;
 class WindowBufferPosition;
 
@@ -71,6 +73,7 @@ public:
     SoundFileOpener* GetSoundFileOpener() const { return soundFileOpener; }
     SettingsKeeper* GetSettingsKeeper() const { return settingsKeeper; }
     PageExporter* GetPageExporter() const { return pageExporter; }
+    TakeFile* GetTakeFile() const { return takeFile; }
 
 private:
     void DoCommand(UInt32 commandID);
@@ -100,4 +103,8 @@ private:
     SoundFileOpener* soundFileOpener = nullptr;
     SettingsKeeper* settingsKeeper = nullptr;
     PageExporter* pageExporter = nullptr;
+    TakeFile* takeFile = nullptr;
+    TakeRecovery* takeRecovery = nullptr;
+    // The quit command ran, and the user kept or gave up the take.
+    bool takeGivenUp = false;
 };

@@ -3,6 +3,7 @@
 #include "AIFFfileHandler.h"
 #include "RamSoundBufferProgressBar.h"
 #include "SoundAnalyzer.h"
+#include "TakeFile.h"
 
 #include "Toolbox.h"
 
@@ -39,27 +40,61 @@ RamSoundBuffer::RamSoundBuffer() {
     aiffFileHandler = new AIFFfileHandler();
 }
 
+// The block of the take file belongs to the file.
 RamSoundBuffer::~RamSoundBuffer() {
-    if (start) munmap(start, std::size_t(sBufferNumBytes));
+    if (!InTakeFile()) FreeBlock(start);
     delete aiffFileHandler;
 }
 
+void RamSoundBuffer::SetTakeFile(TakeFile* file) {
+    takeFile = file;
+    if (!start || !takeFile->GetBlock()) return;
+    TL_ASSERT(bufferNewPos == start);
+    FreeBlock(start);
+    start = bufferOldPos = bufferNewPos = takeFile->GetBlock();
+}
+
+bool RamSoundBuffer::InTakeFile() const { return takeFile && start == takeFile->GetBlock(); }
+
+// A chunk that the disk has no room for goes into memory with the rest of the
+// take; without memory either, the take ends as a full one does.
 void RamSoundBuffer::StoreBytes(const char* data, int numBytes) {
     if (!start) return;
-    if ((bufferNewPos - start) + numBytes > sBufferNumBytes) {
+    if ((bufferNewPos - start) + numBytes > sBufferNumBytes ||
+        (InTakeFile() && !takeFile->MakeRoom((bufferNewPos - start) + numBytes) && !MoveTakeToMemory())) {
         bufferFull = true;
         return;
     }
     bufferOldPos = bufferNewPos;
     if (numBytes > 0) std::memcpy(bufferNewPos, data, std::size_t(numBytes));
     bufferNewPos += numBytes;
+    if (InTakeFile()) takeFile->NoteRecorded(bufferNewPos - start);
     if (ramSoundBufferProgressBar) ramSoundBufferProgressBar->Redraw();
     newUnprocessedData = true;
 }
 
+bool RamSoundBuffer::MoveTakeToMemory() {
+    char* memory = NewBlock();
+    if (!memory) return false;
+    const std::ptrdiff_t oldOffset = bufferOldPos - start;
+    const std::ptrdiff_t newOffset = bufferNewPos - start;
+    std::memcpy(memory, start, std::size_t(newOffset));
+    start = memory;
+    bufferOldPos = start + oldOffset;
+    bufferNewPos = start + newOffset;
+    takeFile->MoveToMemory("the disk has no room for the take file");
+    return true;
+}
+
+// The take given up is the file's, which then holds nothing to recover; its
+// block stays with the file, for the next recording.
 void RamSoundBuffer::ReplaceTake(char*& block, int numBytes) {
     TL_ASSERT(block && numBytes >= 0 && numBytes <= sBufferNumBytes);
     std::swap(start, block);
+    if (takeFile) {
+        takeFile->MarkClean();
+        if (block == takeFile->GetBlock()) block = nullptr;
+    }
     bufferOldPos = start;
     bufferNewPos = start + numBytes;
     newUnprocessedData = false;
@@ -67,7 +102,24 @@ void RamSoundBuffer::ReplaceTake(char*& block, int numBytes) {
     takeSaved = true;
 }
 
+void RamSoundBuffer::RecoverTake(int numBytes) {
+    TL_ASSERT(InTakeFile() && numBytes >= 0 && numBytes <= sBufferNumBytes);
+    bufferOldPos = start;
+    bufferNewPos = start + numBytes;
+    newUnprocessedData = false;
+    bufferFull = false;
+    takeSaved = false;
+}
+
+// A new take is recorded into the take file again after an opened one.
 void RamSoundBuffer::ResetToBeginning() {
+    if (takeFile) {
+        if (takeFile->GetBlock() && start != takeFile->GetBlock()) {
+            FreeBlock(start);
+            start = takeFile->GetBlock();
+        }
+        takeFile->StartTake();
+    }
     takeSaved = false;
     bufferNewPos = bufferOldPos = start;
     newUnprocessedData = false;
@@ -83,7 +135,9 @@ int RamSoundBuffer::GetBufferSizeShorts() const { return sBufferNumBytes / 2; }
 void RamSoundBuffer::SaveAIFF() {
     if (!start || bufferNewPos == start) return;
     const int numShorts = int((bufferNewPos - start) / 2);
-    if (aiffFileHandler->WriteAIFFfile(start, numShorts, 1, 16, 44100)) takeSaved = true;
+    if (!aiffFileHandler->WriteAIFFfile(start, numShorts, 1, 16, 44100)) return;
+    takeSaved = true;
+    if (takeFile) takeFile->MarkClean();
 }
 
 void RamSoundBuffer::SaveSelection(int64_t firstSample, int64_t numSamples) {

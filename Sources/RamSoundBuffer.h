@@ -9,6 +9,7 @@
 
 class RamSoundBufferProgressBar;
 class SoundAnalyzer;
+class TakeFile;
 
 class RamSoundBuffer {
 public:
@@ -26,6 +27,9 @@ public:
 
     void SetSoundAnalyzer(SoundAnalyzer* analyzer) { soundAnalyzer = analyzer; }
     void SetRamSoundBufferProgressBar(RamSoundBufferProgressBar* bar) { ramSoundBufferProgressBar = bar; }
+    // Takes are recorded into the file's block from now on, when it has one,
+    // and the file learns when the take is kept or given up.
+    void SetTakeFile(TakeFile* file);
 
     // Appends numBytes bytes, or refuses them all and marks the buffer full.
     void StoreBytes(const char* data, int numBytes);
@@ -49,6 +53,9 @@ public:
     // Whether the take is kept elsewhere: saved whole since it was recorded, or
     // read from a file. An empty buffer holds nothing to lose.
     bool GetTakeSaved() const { return takeSaved || bufferNewPos == start; }
+    // Makes the first numBytes bytes of the take file's block the take, as a
+    // finished recording that was never saved.
+    void RecoverTake(int numBytes);
 
     // Saves the whole take in the format chosen in the dialog; the take then
     // counts as saved.
@@ -63,9 +70,13 @@ public:
     void SetSaveFormat(AIFFfileHandler::SaveFormat format);
 
 private:
+    bool InTakeFile() const;
+    bool MoveTakeToMemory();
+
     RamSoundBufferProgressBar* ramSoundBufferProgressBar = nullptr;
     SoundAnalyzer* soundAnalyzer = nullptr;
     AIFFfileHandler* aiffFileHandler = nullptr;
+    TakeFile* takeFile = nullptr;
     char* start = nullptr;
     char* bufferOldPos = nullptr;
     char* bufferNewPos = nullptr;

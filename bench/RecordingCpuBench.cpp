@@ -113,8 +113,10 @@ void BM_RecordingCpu(benchmark::State& state) {
     const std::string display = ":" + std::to_string(50 + getpid() % 200);
     const pid_t xvfb = Spawn({"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {});
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    // A state folder of its own: no take file of another run is offered at start-up.
     const std::vector<std::string> env = {"DISPLAY=" + display, "XDG_RUNTIME_DIR=" + dir,
-                                          "PULSE_RUNTIME_PATH=" + dir + "/pulse"};
+                                          "PULSE_RUNTIME_PATH=" + dir + "/pulse",
+                                          "XDG_STATE_HOME=" + std::string(folder) + "/state"};
     const pid_t app = Spawn({std::string(TARVOLIN_BINARY_DIR) + "/TarvolinLive"}, env);
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const std::string xdotool = "DISPLAY=" + display + " xdotool key ";

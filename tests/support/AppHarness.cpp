@@ -42,6 +42,10 @@ AppHarness::AppHarness(std::shared_ptr<SettingsScript> settings, bool resetSetti
     Build([script = sound] { return std::make_unique<ScriptedSoundInput>(script); }, {}, StartUpAboutBox::kClosesItself);
 }
 
+AppHarness::AppHarness(RecoveryAnswer answer) : recoveryAnswer(answer) {
+    Build([script = sound] { return std::make_unique<ScriptedSoundInput>(script); }, {}, StartUpAboutBox::kClosesItself);
+}
+
 void AppHarness::Build(std::function<std::unique_ptr<SoundInputDevice>()> factory,
                        std::function<std::unique_ptr<SoundOutputDevice>()> outputFactory, StartUpAboutBox aboutBox) {
     beepsAtStart = BeepCount();
@@ -60,6 +64,10 @@ void AppHarness::Build(std::function<std::unique_ptr<SoundInputDevice>()> factor
     SetSaveQuestionScript([this](const QString& question, const QString&) {
         saveQuestions.push_back(question);
         return saveQuestionAnswer;
+    });
+    SetRecoveryQuestionScript([this](const QString& question, const QString&) {
+        recoveryQuestions.push_back(question);
+        return recoveryAnswer;
     });
     SetStandardAlertScript([this](AlertType type, const QString& error, const QString& explanation) {
         alerts.push_back(ShownAlert{type, error, explanation});
@@ -97,6 +105,7 @@ AppHarness::~AppHarness() {
     SetOpenDialogScript({});
     SetProgressBoxScript({});
     SetSaveQuestionScript({});
+    SetRecoveryQuestionScript({});
     SetStandardAlertScript({});
     SetAppModalLoopScript({});
     ResetApplicationQuitRequest();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "MainObject.h"
+#include "RecoveryQuestion.h"
 #include "ScriptedSettingsStore.h"
 #include "ScriptedSoundInput.h"
 #include "ScriptedSoundOutput.h"
@@ -59,6 +60,9 @@ public:
     // settings is null (the test points QSettings at a temporary folder
     // first); it starts with the defaults instead when resetSettings is set.
     explicit AppHarness(std::shared_ptr<SettingsScript> settings, bool resetSettings = false);
+    // Builds the application with answer scripted for the question about a
+    // take the last run did not finish, which start-up asks.
+    explicit AppHarness(RecoveryAnswer answer);
     ~AppHarness();
 
     MainObject& App() { return *mainObject; }
@@ -95,6 +99,11 @@ public:
     void ScriptSaveQuestionAnswer(SaveAnswer answer) { saveQuestionAnswer = answer; }
     // The questions about an unsaved take asked so far.
     const std::vector<QString>& SaveQuestions() const { return saveQuestions; }
+    // The answer to the question about a take the last run did not finish:
+    // Discard unless told.
+    void ScriptRecoveryAnswer(RecoveryAnswer answer) { recoveryAnswer = answer; }
+    // The questions about an unfinished take asked so far.
+    const std::vector<QString>& RecoveryQuestions() const { return recoveryQuestions; }
     // Told each fraction a progress box shows; false cancels. Goes on unless told.
     void ScriptProgress(std::function<bool(double)> script);
     const std::vector<ShownAlert>& Alerts() const { return alerts; }
@@ -113,6 +122,8 @@ private:
     std::vector<ShownAlert> alerts;
     SaveAnswer saveQuestionAnswer = SaveAnswer::kDiscard;
     std::vector<QString> saveQuestions;
+    RecoveryAnswer recoveryAnswer = RecoveryAnswer::kDiscard;
+    std::vector<QString> recoveryQuestions;
 };
 
 // Pixels of a window's content or of an offscreen image.

@@ -1,5 +1,6 @@
 // The main of every test program: a headless application, then the tests.
 #include "Application.h"
+#include "ChildRole.h"
 #include "SoundInputHelper.h"
 
 #include <QSettings>
@@ -29,5 +30,11 @@ int main(int argc, char** argv) {
     // No test reaches the user's own settings, even through the real store.
     QTemporaryDir settingsFolder;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+    // Nor its take files; a test program started again by its own tests
+    // keeps its parent's folder.
+    const QByteArray childRole = qgetenv(kChildRoleVariable);
+    if (!childRole.isEmpty()) return RunChildRole(childRole);
+    QTemporaryDir stateFolder;
+    qputenv("XDG_STATE_HOME", stateFolder.path().toUtf8());
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,166 @@
+// A take cut off by kill -9 in the middle, through the real sound path: this
+// test program, started again as a child process, records from a private
+// PulseAudio server whose default input is a pipe fed with a signal in real
+// time, and tells after every idle pass how many samples its buffer holds.
+// After the kill a new start recovers the take: every sample the child had in
+// its buffer is there, in order. A second instance started while the child
+// records is not offered the child's take and does not touch it.
+#include "AppHarness.h"
+#include "ChildRole.h"
+#include "FileBackedMemory.h"
+#include "PrivateSoundServer.h"
+#include "RamSoundBuffer.h"
+#include "SoundInputDevice.h"
+#include "SoundSourceInterface.h"
+#include "TakeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A signal in which every sample tells its own place.
+int16_t SignalAt(long i) { return int16_t((i * 7) % 30011 - 15000); }
+
+// Writes seconds of the signal into the pipe at real-time pace.
+class Feeder {
+public:
+    explicit Feeder(double seconds)
+        : thread([this, seconds] {
+              const int fd = open(SoundServer::fifo.c_str(), O_WRONLY);
+              if (fd < 0) return;
+              std::vector<int16_t> block(441);
+              const auto start = Clock::now();
+              for (long written = 0; written < long(seconds * 44100) && !stop; written += 441) {
+                  for (int i = 0; i < 441; ++i) block[std::size_t(i)] = SignalAt(written + i);
+                  if (write(fd, block.data(), block.size() * 2) < 0) break;
+                  std::this_thread::sleep_until(start + std::chrono::microseconds((written + 441) * 1000000 / 44100));
+              }
+              close(fd);
+          }) {}
+    ~Feeder() {
+        stop = true;
+        thread.join();
+    }
+
+private:
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+int Recorded(AppHarness& harness) { return harness.App().GetRamSoundBuffer()->GetBufferNumRecordedShorts(); }
+
+// The child: records through the real input until it is killed, and prints
+// the samples in its buffer after every pass that changed them.
+int RecordUntilKilled() {
+    AppHarness harness([] { return CreateSystemSoundInputDevice(); });
+    harness.Command('rec+');
+    if (!harness.App().GetSoundSourceInterface()->GetIsRecording()) return 1;
+    std::printf("recording\n");
+    std::fflush(stdout);
+    int told = 0;
+    harness.RunInRealTimeUntil(
+        [&] {
+            if (Recorded(harness) != told) {
+                told = Recorded(harness);
+                std::printf("%d\n", told);
+                std::fflush(stdout);
+            }
+            return false;
+        },
+        60.0);
+    return 0;
+}
+
+const ChildRole kRecordUntilKilled("RecordUntilKilled", RecordUntilKilled);
+
+class TakeSurvivesAKill : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SoundServer::Start(); }
+    static void TearDownTestSuite() { SoundServer::Stop(); }
+
+    void SetUp() override {
+        ASSERT_GT(SoundServer::pid, 0) << "the private sound server did not start";
+        QDir(UserStateFolder() + "/TarvolinLive").removeRecursively();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kChildRoleVariable, "RecordUntilKilled");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        ASSERT_TRUE(child.waitForStarted());
+    }
+    void TearDown() override {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished();
+        }
+    }
+
+    // The child's next line; empty when none came in time.
+    QByteArray NextLine(int timeoutMs = 10000) {
+        while (!child.canReadLine()) {
+            if (!child.waitForReadyRead(timeoutMs)) return {};
+        }
+        return child.readLine().trimmed();
+    }
+
+    // Reads what the child tells until its buffer holds atLeast samples.
+    bool WaitUntilRecorded(long atLeast) {
+        while (told < atLeast) {
+            const QByteArray line = NextLine();
+            if (line.isEmpty()) return false;
+            told = line.toLong();
+        }
+        return true;
+    }
+
+    QProcess child;
+    long told = 0;  // the most samples the child said its buffer held
+};
+
+TEST_F(TakeSurvivesAKill, EverySampleInTheBufferBeforeTheKillIsRecovered) {
+    ASSERT_EQ(NextLine(20000), "recording") << "the child did not start recording";
+    Feeder feeder(10.0);
+    ASSERT_TRUE(WaitUntilRecorded(44100 * 2)) << "the child recorded only " << told << " samples";
+    {
+        AppHarness second;
+        EXPECT_TRUE(second.RecoveryQuestions().empty()) << "offered the take of an instance that runs";
+        second.Command('rec+');
+        second.RecordInChunks(std::vector<int16_t>(44100, 1234), 882);
+        second.Command('rec-');
+    }
+    ASSERT_TRUE(WaitUntilRecorded(told + 44100)) << "the child stopped recording at " << told;
+
+    kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished());
+    // Only whole lines were told; a line cut by the kill tells nothing.
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) told = std::max(told, lines[i].toLong());
+
+    AppHarness next(RecoveryAnswer::kRecover);
+    ASSERT_EQ(next.RecoveryQuestions().size(), 1u);
+    const RamSoundBuffer& buffer = *next.App().GetRamSoundBuffer();
+    const int recovered = buffer.GetBufferNumRecordedShorts();
+    ASSERT_GE(recovered, told);
+    const int16_t* samples = buffer.GetStart();
+    long first = -1;
+    for (long i = 0; i < 30011 && first < 0; ++i) {
+        if (SignalAt(i) == samples[0] && SignalAt(i + 1) == samples[1]) first = i;
+    }
+    ASSERT_GE(first, 0) << "the recovered take does not start inside the signal";
+    for (int i = 0; i < recovered; ++i) ASSERT_EQ(samples[i], SignalAt(first + i)) << "sample " << i << " of " << recovered;
+}
+
+}  // namespace
