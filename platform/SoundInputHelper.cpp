@@ -1,9 +1,12 @@
 #include "SoundInputHelper.h"
 
+#include "DropoutDetector.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -71,6 +74,7 @@ public:
         connect(source, &QAudioSource::stateChanged, this, &Helper::Watch);
         connect(&drainTimer, &QTimer::timeout, this, &Helper::Drain);
         drainTimer.start(kDrainMilliseconds);
+        clock.start();
         commands = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
         connect(commands, &QSocketNotifier::activated, this, &Helper::ReadCommands);
         return 0;
@@ -87,8 +91,23 @@ private:
     void Drain() {
         char block[1 << 16];
         qint64 n = 0;
-        while (io && (n = io->read(block, sizeof block)) > 0) Send(block, n);
+        qint64 arrived = 0;
+        while (io && (n = io->read(block, sizeof block)) > 0) {
+            Send(block, n);
+            arrived += n;
+        }
+        Detect(arrived);
         Watch();
+    }
+
+    // Each drain is one arrival: what was read in it came at the same moment.
+    void Detect(qint64 arrivedBytes) {
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        if (const auto dropout = detector.Arrived(seconds, arrivedBytes / 2)) {
+            std::fprintf(stderr, "%s%lld %lld\n", kHelperDropoutPrefix, static_cast<long long>(dropout->position),
+                         static_cast<long long>(dropout->length));
+            std::fflush(stderr);
+        }
     }
 
     // Sound is queued here and written as fast as the application reads it,
@@ -161,6 +180,8 @@ private:
         for (ssize_t i = 0; i < n; ++i) {
             if (command[i] == 'p') source->suspend();
             if (command[i] == 'r') source->resume();
+            // The time paused is no loss.
+            detector.Restart();
         }
     }
 
@@ -170,6 +191,8 @@ private:
     QAudioSource* source = nullptr;
     QPointer<QIODevice> io;
     QTimer drainTimer;
+    QElapsedTimer clock;  // monotonic
+    DropoutDetector detector{44100.0};
     QSocketNotifier* commands = nullptr;
     QSocketNotifier* output = nullptr;
     std::deque<QByteArray> queue;  // sound not yet written

@@ -45,6 +45,7 @@ public:
     bool HasFailed() const override { return real->HasFailed(); }
     QString LastError() const override { return real->LastError(); }
     qint64 LostBytes() const override { return real->LostBytes(); }
+    const std::vector<SoundInputDropout>& Dropouts() const override { return real->Dropouts(); }
     void SelectInput(const QByteArray& id) override { real->SelectInput(id); }
     QByteArray SelectedInput() const override { return real->SelectedInput(); }
     void SetInputLevel(double level) override { real->SetInputLevel(level); }

@@ -1,0 +1,103 @@
+// The detector against a model of the sound path: a card captures 441
+// samples every 10 ms on its own clock, the sound server queues them up to a
+// capacity and drops what does not fit, and the reader drains the queue every
+// 5 ms unless it is stopped. The model knows where the take truly lacks
+// sound; the detector must find the same within 50 ms.
+#include "DropoutDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 44100.0;
+constexpr int64_t kTolerance = 2205;  // 50 ms
+
+struct PathCase {
+    const char* name;
+    double cardClockRatio;     // card seconds per monotonic second
+    double stallAt, stallFor;  // the reader stops (seconds)
+    double serverQueueSeconds;
+    double silentAt, silentFor;  // the card delivers nothing, and that sound is lost
+    double pauseAt, pauseFor;    // the input is paused on purpose
+    double seconds;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+struct Outcome {
+    std::vector<SoundInputDropout> truth, found;
+};
+
+Outcome Simulate(const PathCase& c) {
+    DropoutDetector detector(kRate);
+    Outcome out;
+    int64_t queued = 0, taken = 0;
+    double cardTime = 0.0, captured = 0.0;
+    bool dropping = false;
+    for (double t = 0.0; t < c.seconds; t += 0.005) {
+        const bool paused = t >= c.pauseAt && t < c.pauseAt + c.pauseFor;
+        if (paused) continue;
+        if (t >= c.pauseAt + c.pauseFor && t < c.pauseAt + c.pauseFor + 0.005) detector.Restart();
+        cardTime += 0.005 * c.cardClockRatio;
+        const auto due = int64_t(std::floor(cardTime * 100.0)) * 441 - int64_t(captured);
+        if (due > 0) {
+            captured += double(due);
+            const bool silent = t >= c.silentAt && t < c.silentAt + c.silentFor;
+            const int64_t room = int64_t(c.serverQueueSeconds * kRate) - queued;
+            const int64_t kept = silent ? 0 : std::min(due, room);
+            if (kept < due && !dropping) out.truth.push_back({taken + queued + kept, 0});
+            if (kept < due) out.truth.back().length += due - kept;
+            dropping = kept < due;
+            queued += kept;
+        }
+        const bool stalled = t >= c.stallAt && t < c.stallAt + c.stallFor;
+        if (stalled || queued == 0) continue;
+        const int64_t read = std::min<int64_t>(queued, 32768);  // one drain reads at most this much
+        queued -= read;
+        taken += read;
+        if (const auto d = detector.Arrived(t, read)) out.found.push_back(*d);
+    }
+    return out;
+}
+
+class DropoutDetectorPath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(DropoutDetectorPath, FindsEachLossAtItsPlaceWithItsLength) {
+    const Outcome out = Simulate(GetParam());
+    ASSERT_EQ(out.found.size(), out.truth.size());
+    for (std::size_t i = 0; i < out.truth.size(); ++i) {
+        EXPECT_NEAR(double(out.found[i].position), double(out.truth[i].position), kTolerance) << "dropout " << i;
+        EXPECT_NEAR(double(out.found[i].length), double(out.truth[i].length), kTolerance) << "dropout " << i;
+    }
+}
+
+constexpr double kNever = 1e9;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DropoutDetectorPath,
+    ::testing::Values(
+        PathCase{"Steady", 1.0, kNever, 0, 49, kNever, 0, kNever, 0, 20},
+        PathCase{"CardClockSlow", 0.9998, kNever, 0, 49, kNever, 0, kNever, 0, 600},
+        PathCase{"CardClockFast", 1.0002, kNever, 0, 49, kNever, 0, kNever, 0, 600},
+        PathCase{"StallWithinTheServerQueue", 1.0, 2, 40, 49, kNever, 0, kNever, 0, 50},
+        PathCase{"StallBeyondTheServerQueue", 1.0, 2, 60, 49, kNever, 0, kNever, 0, 70},
+        PathCase{"ShortQueueShortStall", 1.0, 3, 0.5, 0.2, kNever, 0, kNever, 0, 8},
+        PathCase{"StallOnASlowCard", 0.9998, 300, 60, 49, kNever, 0, kNever, 0, 400},
+        PathCase{"CardSilentForAWhile", 1.0, kNever, 0, 49, 5, 0.3, kNever, 0, 10},
+        PathCase{"TwoLosses", 1.0, 2, 3, 1, 20, 0.5, kNever, 0, 30},
+        PathCase{"PausedOnPurpose", 1.0, kNever, 0, 49, kNever, 0, 3, 5, 12}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Sound that pours in faster than real time, as a backlog does, loses nothing.
+TEST(DropoutDetector, ABurstFasterThanRealTimeIsNoLoss) {
+    DropoutDetector detector(kRate);
+    for (int i = 0; i < 2000; ++i) EXPECT_FALSE(detector.Arrived(i * 0.005, 441 * 50));
+    for (int i = 2000; i < 4000; ++i) EXPECT_FALSE(detector.Arrived(i * 0.005, 441 / 2 + (i % 2)));
+}
+
+}  // namespace
