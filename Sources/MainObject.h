@@ -9,6 +9,7 @@
 
 class CursorReadout;
 class DataWindow;
+class DropoutList;
 class HelpWindow;
 class MainWindow;
 class PageExporter;
@@ -71,6 +72,7 @@ public:
     SoundFileOpener* GetSoundFileOpener() const { return soundFileOpener; }
     SettingsKeeper* GetSettingsKeeper() const { return settingsKeeper; }
     PageExporter* GetPageExporter() const { return pageExporter; }
+    DropoutList* GetDropoutList() const { return dropoutList; }
 
 private:
     void DoCommand(UInt32 commandID);
@@ -100,4 +102,5 @@ private:
     SoundFileOpener* soundFileOpener = nullptr;
     SettingsKeeper* settingsKeeper = nullptr;
     PageExporter* pageExporter = nullptr;
+    DropoutList* dropoutList = nullptr;
 };

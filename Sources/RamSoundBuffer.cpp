@@ -1,6 +1,7 @@
 #include "RamSoundBuffer.h"
 
 #include "AIFFfileHandler.h"
+#include "DropoutList.h"
 #include "RamSoundBufferProgressBar.h"
 #include "SoundAnalyzer.h"
 
@@ -83,12 +84,17 @@ int RamSoundBuffer::GetBufferSizeShorts() const { return sBufferNumBytes / 2; }
 void RamSoundBuffer::SaveAIFF() {
     if (!start || bufferNewPos == start) return;
     const int numShorts = int((bufferNewPos - start) / 2);
-    if (aiffFileHandler->WriteAIFFfile(start, numShorts, 1, 16, 44100)) takeSaved = true;
+    if (!aiffFileHandler->WriteAIFFfile(start, numShorts, 1, 16, 44100)) return;
+    takeSaved = true;
+    if (dropoutList) dropoutList->ListForSave(aiffFileHandler->GetSavedPath(), 0, numShorts);
 }
 
 void RamSoundBuffer::SaveSelection(int64_t firstSample, int64_t numSamples) {
     TL_ASSERT(firstSample >= 0 && numSamples > 0 && firstSample + numSamples <= GetBufferNumRecordedShorts());
-    aiffFileHandler->WriteAIFFfile(start + 2 * firstSample, int32_t(numSamples), 1, 16, 44100, "Save Selection");
+    if (aiffFileHandler->WriteAIFFfile(start + 2 * firstSample, int32_t(numSamples), 1, 16, 44100, "Save Selection") &&
+        dropoutList) {
+        dropoutList->ListForSave(aiffFileHandler->GetSavedPath(), firstSample, numSamples);
+    }
 }
 
 void RamSoundBuffer::ChangeSaveRate() { aiffFileHandler->ChangeSaveRate(); }

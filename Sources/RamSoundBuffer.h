@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class DropoutList;
 class RamSoundBufferProgressBar;
 class SoundAnalyzer;
 
@@ -26,6 +27,8 @@ public:
 
     void SetSoundAnalyzer(SoundAnalyzer* analyzer) { soundAnalyzer = analyzer; }
     void SetRamSoundBufferProgressBar(RamSoundBufferProgressBar* bar) { ramSoundBufferProgressBar = bar; }
+    // Lists the take's dropouts beside each file saved.
+    void SetDropoutList(DropoutList* list) { dropoutList = list; }
 
     // Appends numBytes bytes, or refuses them all and marks the buffer full.
     void StoreBytes(const char* data, int numBytes);
@@ -65,6 +68,7 @@ public:
 private:
     RamSoundBufferProgressBar* ramSoundBufferProgressBar = nullptr;
     SoundAnalyzer* soundAnalyzer = nullptr;
+    DropoutList* dropoutList = nullptr;
     AIFFfileHandler* aiffFileHandler = nullptr;
     char* start = nullptr;
     char* bufferOldPos = nullptr;

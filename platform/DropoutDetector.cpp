@@ -45,22 +45,21 @@ void DropoutDetector::FollowDrift(double seconds, double lag) {
     windowLow = lag;
 }
 
-// The first arrival after a stall carries the lag's peak: whatever the sound
-// server kept during the stall comes at once, and sound captured from then on
-// follows it.
+// The first arrival after a stall marks when sound flowed again: whatever the
+// sound server kept during the stall comes at once, and sound captured from
+// then on follows it. Its own lag may be lower than the settled one, since a
+// long read of the backlog takes in fresh sound too.
 void DropoutDetector::Open(double seconds, double lag, int64_t countBefore) {
     rising = true;
-    peakLag = floorLag = lag;
-    peakTime = floorTime = seconds;
-    peakCountBefore = countBefore;
+    floorLag = lag;
+    riseTime = floorTime = seconds;
+    riseCountBefore = countBefore;
 }
 
 // While the server's backlog is read the lag falls; if it settles above the
-// baseline, what is missing lies where the sound captured at the peak's time
+// baseline, what is missing lies where the sound captured when the rise began
 // begins: the server keeps the oldest sound and drops what does not fit.
 std::optional<SoundInputDropout> DropoutDetector::Settle(double seconds, double lag) {
-    // Only a second stall lifts the peak; delivery jitter does not.
-    if (lag > peakLag + sThresholdSeconds * rate) Open(seconds, lag, peakCountBefore);
     // The backlog is read once the lag stops falling by more than a little.
     if (lag < floorLag - sSettledSeconds * rate) floorTime = seconds;
     floorLag = std::min(floorLag, lag);
@@ -72,8 +71,8 @@ std::optional<SoundInputDropout> DropoutDetector::Settle(double seconds, double 
         return std::nullopt;
     }
     if (seconds - floorTime < sSettleSeconds) return std::nullopt;
-    const auto capturedAtPeak = int64_t(std::llround((peakTime - anchorTime) * rate - floorLag)) + anchorCount;
-    const SoundInputDropout dropout{std::clamp(capturedAtPeak, peakCountBefore, count),
+    const auto capturedAtRise = int64_t(std::llround((riseTime - anchorTime) * rate - floorLag)) + anchorCount;
+    const SoundInputDropout dropout{std::clamp(capturedAtRise, riseCountBefore, count),
                                     int64_t(std::llround(floorLag - baseline))};
     rising = false;
     baseline = floorLag;

@@ -49,11 +49,10 @@ private:
     double baseline = 0.0;  // the lag, in samples, of the quickest deliveries
     double windowStart = 0.0;
     double windowLow = 0.0;
-    // A rise of the lag under watch: where it peaked and how low it fell since.
+    // A rise of the lag under watch: when it began and how low it fell since.
     bool rising = false;
-    double peakLag = 0.0;
-    double peakTime = 0.0;
-    int64_t peakCountBefore = 0;
+    double riseTime = 0.0;
+    int64_t riseCountBefore = 0;
     double floorLag = 0.0;
     double floorTime = 0.0;
 };

@@ -89,6 +89,9 @@ private:
     // Qt deletes the input's device when the stream fails, hence the guarded
     // pointer.
     void Drain() {
+        // Stamped before reading: after a stall, the first read waits while
+        // the sound library takes in the server's backlog.
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
         char block[1 << 16];
         qint64 n = 0;
         qint64 arrived = 0;
@@ -96,13 +99,12 @@ private:
             Send(block, n);
             arrived += n;
         }
-        Detect(arrived);
+        Detect(seconds, arrived);
         Watch();
     }
 
     // Each drain is one arrival: what was read in it came at the same moment.
-    void Detect(qint64 arrivedBytes) {
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    void Detect(double seconds, qint64 arrivedBytes) {
         if (const auto dropout = detector.Arrived(seconds, arrivedBytes / 2)) {
             std::fprintf(stderr, "%s%lld %lld\n", kHelperDropoutPrefix, static_cast<long long>(dropout->position),
                          static_cast<long long>(dropout->length));

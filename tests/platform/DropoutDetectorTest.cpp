@@ -25,6 +25,9 @@ struct PathCase {
     double silentAt, silentFor;  // the card delivers nothing, and that sound is lost
     double pauseAt, pauseFor;    // the input is paused on purpose
     double seconds;
+    // Seconds of sound one read takes in per second it lasts; 0 reads at
+    // once. A slow read of a backlog takes in sound captured meanwhile too.
+    double readSpeed = 0.0;
 };
 
 void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
@@ -33,21 +36,18 @@ struct Outcome {
     std::vector<SoundInputDropout> truth, found;
 };
 
-Outcome Simulate(const PathCase& c) {
-    DropoutDetector detector(kRate);
-    Outcome out;
-    int64_t queued = 0, taken = 0;
-    double cardTime = 0.0, captured = 0.0;
-    bool dropping = false;
-    for (double t = 0.0; t < c.seconds; t += 0.005) {
-        const bool paused = t >= c.pauseAt && t < c.pauseAt + c.pauseFor;
-        if (paused) continue;
-        if (t >= c.pauseAt + c.pauseFor && t < c.pauseAt + c.pauseFor + 0.005) detector.Restart();
-        cardTime += 0.005 * c.cardClockRatio;
-        const auto due = int64_t(std::floor(cardTime * 100.0)) * 441 - int64_t(captured);
-        if (due > 0) {
-            captured += double(due);
-            const bool silent = t >= c.silentAt && t < c.silentAt + c.silentFor;
+// The card and the server's queue, up to a moment.
+class SoundPath {
+public:
+    explicit SoundPath(const PathCase& c) : c(c) {}
+
+    void CaptureUntil(double t, Outcome& out) {
+        for (; now + 0.005 <= t; now += 0.005) {
+            cardTime += 0.005 * c.cardClockRatio;
+            const auto due = int64_t(std::floor(cardTime * 100.0)) * 441 - captured;
+            if (due <= 0) continue;
+            captured += due;
+            const bool silent = now >= c.silentAt && now < c.silentAt + c.silentFor;
             const int64_t room = int64_t(c.serverQueueSeconds * kRate) - queued;
             const int64_t kept = silent ? 0 : std::min(due, room);
             if (kept < due && !dropping) out.truth.push_back({taken + queued + kept, 0});
@@ -55,12 +55,44 @@ Outcome Simulate(const PathCase& c) {
             dropping = kept < due;
             queued += kept;
         }
-        const bool stalled = t >= c.stallAt && t < c.stallAt + c.stallFor;
-        if (stalled || queued == 0) continue;
-        const int64_t read = std::min<int64_t>(queued, 32768);  // one drain reads at most this much
-        queued -= read;
+    }
+
+    int64_t Read() {
+        const int64_t read = queued;
         taken += read;
-        if (const auto d = detector.Arrived(t, read)) out.found.push_back(*d);
+        queued = 0;
+        return read;
+    }
+
+    double now = 0.0;
+
+private:
+    const PathCase& c;
+    double cardTime = 0.0;
+    int64_t captured = 0, queued = 0, taken = 0;
+    bool dropping = false;
+};
+
+Outcome Simulate(const PathCase& c) {
+    DropoutDetector detector(kRate);
+    Outcome out;
+    SoundPath path(c);
+    for (double t = 0.0; t < c.seconds; t += 0.005) {
+        if (t >= c.pauseAt && t < c.pauseAt + c.pauseFor) {
+            path.now = t;  // nothing is captured while paused
+            continue;
+        }
+        if (t >= c.pauseAt + c.pauseFor && t < c.pauseAt + c.pauseFor + 0.005) detector.Restart();
+        path.CaptureUntil(t, out);
+        if (t >= c.stallAt && t < c.stallAt + c.stallFor) continue;
+        const double stamp = t;  // the reader notes the time before it reads
+        int64_t read = path.Read();
+        if (c.readSpeed > 0.0 && read > 0) {
+            t += double(read) / kRate / c.readSpeed;
+            path.CaptureUntil(t, out);
+            read += path.Read();
+        }
+        if (const auto d = detector.Arrived(stamp, read)) out.found.push_back(*d);
     }
     return out;
 }
@@ -86,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"CardClockFast", 1.0002, kNever, 0, 49, kNever, 0, kNever, 0, 600},
         PathCase{"StallWithinTheServerQueue", 1.0, 2, 40, 49, kNever, 0, kNever, 0, 50},
         PathCase{"StallBeyondTheServerQueue", 1.0, 2, 60, 49, kNever, 0, kNever, 0, 70},
+        PathCase{"StallWithASlowReadOfTheBacklog", 1.0, 2, 60, 49, kNever, 0, kNever, 0, 70, 200},
         PathCase{"ShortQueueShortStall", 1.0, 3, 0.5, 0.2, kNever, 0, kNever, 0, 8},
         PathCase{"StallOnASlowCard", 0.9998, 300, 60, 49, kNever, 0, kNever, 0, 400},
         PathCase{"CardSilentForAWhile", 1.0, kNever, 0, 49, 5, 0.3, kNever, 0, 10},
