@@ -6,20 +6,21 @@
 // The lag is how many samples the clock says should have arrived beyond the
 // ones that did. Its lowest values come from the quickest deliveries; that
 // floor is the baseline.
-std::optional<SoundInputDropout> DropoutDetector::Arrived(double seconds, int64_t samples) {
+// The lag is taken at the end of the read, when all it took in had arrived.
+std::optional<SoundInputDropout> DropoutDetector::Arrived(double from, double to, int64_t samples) {
     if (samples <= 0) return std::nullopt;
     const int64_t countBefore = count;
     count += samples;
     if (!anchored) {
-        Anchor(seconds);
+        Anchor(to);
         return std::nullopt;
     }
-    const double lag = Lag(seconds);
-    if (rising) return Settle(seconds, lag);
+    const double lag = Lag(to);
+    if (rising) return Settle(to, lag);
     if (lag > baseline + sThresholdSeconds * rate) {
-        Open(seconds, lag, countBefore);
+        Open(from, to, lag, countBefore);
     } else {
-        FollowDrift(seconds, lag);
+        FollowDrift(to, lag);
     }
     return std::nullopt;
 }
@@ -45,14 +46,14 @@ void DropoutDetector::FollowDrift(double seconds, double lag) {
     windowLow = lag;
 }
 
-// The first arrival after a stall marks when sound flowed again: whatever the
-// sound server kept during the stall comes at once, and sound captured from
-// then on follows it. Its own lag may be lower than the settled one, since a
-// long read of the backlog takes in fresh sound too.
-void DropoutDetector::Open(double seconds, double lag, int64_t countBefore) {
+// The read that first took in sound after a stall began when sound flowed
+// again: whatever the sound server kept during the stall comes at once, and
+// sound captured from then on follows it.
+void DropoutDetector::Open(double from, double to, double lag, int64_t countBefore) {
     rising = true;
     floorLag = lag;
-    riseTime = floorTime = seconds;
+    riseTime = from;
+    floorTime = to;
     riseCountBefore = countBefore;
 }
 

@@ -18,9 +18,11 @@ class DropoutDetector {
 public:
     explicit DropoutDetector(double sampleRate) : rate(sampleRate) {}
 
-    // Notes samples that arrived at seconds on the monotonic clock. Returns a
-    // dropout once it is certain: a second of steady arrival after the loss.
-    std::optional<SoundInputDropout> Arrived(double seconds, int64_t samples);
+    // Notes samples taken in by a read that began at from and ended at to,
+    // seconds on the monotonic clock; a long read of a backlog takes in what
+    // arrives meanwhile too. Returns a dropout once it is certain: a second
+    // of steady arrival after the loss.
+    std::optional<SoundInputDropout> Arrived(double from, double to, int64_t samples);
     // The input paused on purpose: time without sound from here to the next
     // arrival is no loss.
     void Restart() { anchored = false; }
@@ -38,7 +40,7 @@ private:
     double Lag(double seconds) const { return (seconds - anchorTime) * rate - double(count - anchorCount); }
     void Anchor(double seconds);
     void FollowDrift(double seconds, double lag);
-    void Open(double seconds, double lag, int64_t countBefore);
+    void Open(double from, double to, double lag, int64_t countBefore);
     std::optional<SoundInputDropout> Settle(double seconds, double lag);
 
     double rate;

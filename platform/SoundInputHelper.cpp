@@ -89,9 +89,9 @@ private:
     // Qt deletes the input's device when the stream fails, hence the guarded
     // pointer.
     void Drain() {
-        // Stamped before reading: after a stall, the first read waits while
-        // the sound library takes in the server's backlog.
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        // Stamped before and after reading: after a stall, the first read
+        // lasts while the sound library takes in the server's backlog.
+        const double from = Now();
         char block[1 << 16];
         qint64 n = 0;
         qint64 arrived = 0;
@@ -99,13 +99,15 @@ private:
             Send(block, n);
             arrived += n;
         }
-        Detect(seconds, arrived);
+        Detect(from, Now(), arrived);
         Watch();
     }
 
+    double Now() const { return double(clock.nsecsElapsed()) / 1e9; }
+
     // Each drain is one arrival: what was read in it came at the same moment.
-    void Detect(double seconds, qint64 arrivedBytes) {
-        if (const auto dropout = detector.Arrived(seconds, arrivedBytes / 2)) {
+    void Detect(double from, double to, qint64 arrivedBytes) {
+        if (const auto dropout = detector.Arrived(from, to, arrivedBytes / 2)) {
             std::fprintf(stderr, "%s%lld %lld\n", kHelperDropoutPrefix, static_cast<long long>(dropout->position),
                          static_cast<long long>(dropout->length));
             std::fflush(stderr);

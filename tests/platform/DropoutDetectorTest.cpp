@@ -92,7 +92,7 @@ Outcome Simulate(const PathCase& c) {
             path.CaptureUntil(t, out);
             read += path.Read();
         }
-        if (const auto d = detector.Arrived(stamp, read)) out.found.push_back(*d);
+        if (const auto d = detector.Arrived(stamp, t, read)) out.found.push_back(*d);
     }
     return out;
 }
@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Sound that pours in faster than real time, as a backlog does, loses nothing.
 TEST(DropoutDetector, ABurstFasterThanRealTimeIsNoLoss) {
     DropoutDetector detector(kRate);
-    for (int i = 0; i < 2000; ++i) EXPECT_FALSE(detector.Arrived(i * 0.005, 441 * 50));
-    for (int i = 2000; i < 4000; ++i) EXPECT_FALSE(detector.Arrived(i * 0.005, 441 / 2 + (i % 2)));
+    for (int i = 0; i < 2000; ++i) EXPECT_FALSE(detector.Arrived(i * 0.005, i * 0.005, 441 * 50));
+    for (int i = 2000; i < 4000; ++i) EXPECT_FALSE(detector.Arrived(i * 0.005, i * 0.005, 441 / 2 + (i % 2)));
 }
 
 }  // namespace
