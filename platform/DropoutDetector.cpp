@@ -11,12 +11,16 @@ std::optional<SoundInputDropout> DropoutDetector::Arrived(double from, double to
     if (samples <= 0) return std::nullopt;
     const int64_t countBefore = count;
     count += samples;
+    const bool resumed = from - lastArrival > sPauseSeconds || to - from > sLongReadSeconds;
+    lastArrival = to;
     if (!anchored) {
         Anchor(to);
         return std::nullopt;
     }
     const double lag = Lag(to);
-    if (rising) return Settle(to, lag);
+    // A rise under watch that the flow's stop interrupts was late delivery;
+    // the rise that counts begins when the flow begins again.
+    if (rising && !resumed) return Settle(to, lag);
     if (lag > baseline + sThresholdSeconds * rate) {
         Open(from, to, lag, countBefore);
     } else {
@@ -48,11 +52,12 @@ void DropoutDetector::FollowDrift(double seconds, double lag) {
 
 // The read that first took in sound after a stall began when sound flowed
 // again: whatever the sound server kept during the stall comes at once, and
-// sound captured from then on follows it.
+// sound captured from then on follows it. A read held up by the stall itself
+// ended when the flow began again.
 void DropoutDetector::Open(double from, double to, double lag, int64_t countBefore) {
     rising = true;
     floorLag = lag;
-    riseTime = from;
+    riseTime = to - from > sLongReadSeconds ? to : from;
     floorTime = to;
     riseCountBefore = countBefore;
 }

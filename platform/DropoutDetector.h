@@ -35,6 +35,10 @@ public:
     static constexpr double sSettledSeconds = 0.002;
     // Drift of the sound card's clock is followed once per this time.
     static constexpr double sDriftWindowSeconds = 2.0;
+    // No arrival for this long, or a read that lasted this long, means the
+    // flow stopped and began again.
+    static constexpr double sPauseSeconds = 0.25;
+    static constexpr double sLongReadSeconds = 1.0;
 
 private:
     double Lag(double seconds) const { return (seconds - anchorTime) * rate - double(count - anchorCount); }
@@ -42,6 +46,7 @@ private:
     void FollowDrift(double seconds, double lag);
     void Open(double from, double to, double lag, int64_t countBefore);
     std::optional<SoundInputDropout> Settle(double seconds, double lag);
+    double lastArrival = 0.0;  // when the last read ended
 
     double rate;
     int64_t count = 0;  // samples that arrived since the start

@@ -87,25 +87,24 @@ private:
     }
 
     // Qt deletes the input's device when the stream fails, hence the guarded
-    // pointer.
+    // pointer. Each read is stamped before and after: the first read after a
+    // stall may wait while the sound library takes in the server's backlog,
+    // and a read the stall held up ends when the helper goes on.
     void Drain() {
-        // Stamped before and after reading: after a stall, the first read
-        // lasts while the sound library takes in the server's backlog.
-        const double from = Now();
         char block[1 << 16];
         qint64 n = 0;
-        qint64 arrived = 0;
+        double from = Now();
         while (io && (n = io->read(block, sizeof block)) > 0) {
+            const double to = Now();
             Send(block, n);
-            arrived += n;
+            Detect(from, to, n);
+            from = Now();
         }
-        Detect(from, Now(), arrived);
         Watch();
     }
 
     double Now() const { return double(clock.nsecsElapsed()) / 1e9; }
 
-    // Each drain is one arrival: what was read in it came at the same moment.
     void Detect(double from, double to, qint64 arrivedBytes) {
         if (const auto dropout = detector.Arrived(from, to, arrivedBytes / 2)) {
             std::fprintf(stderr, "%s%lld %lld\n", kHelperDropoutPrefix, static_cast<long long>(dropout->position),

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr double kRate = 44100.0;
+constexpr double kNever = 1e9;
 constexpr int64_t kTolerance = 2205;  // 50 ms
 
 struct PathCase {
@@ -28,6 +29,8 @@ struct PathCase {
     // Seconds of sound one read takes in per second it lasts; 0 reads at
     // once. A slow read of a backlog takes in sound captured meanwhile too.
     double readSpeed = 0.0;
+    double hiccupAt = kNever;  // the reader misses 20 ms here, which loses nothing
+    bool stallInsideARead = false;  // the reader stops after it noted the time
 };
 
 void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
@@ -84,8 +87,16 @@ Outcome Simulate(const PathCase& c) {
         }
         if (t >= c.pauseAt + c.pauseFor && t < c.pauseAt + c.pauseFor + 0.005) detector.Restart();
         path.CaptureUntil(t, out);
-        if (t >= c.stallAt && t < c.stallAt + c.stallFor) continue;
         const double stamp = t;  // the reader notes the time before it reads
+        if (c.stallInsideARead && t >= c.stallAt && t < c.stallAt + 0.005) {
+            const int64_t read = path.Read();  // what was there before the stall
+            t = c.stallAt + c.stallFor;
+            path.CaptureUntil(t, out);
+            if (const auto d = detector.Arrived(stamp, t, read)) out.found.push_back(*d);
+            continue;
+        }
+        if (t >= c.stallAt && t < c.stallAt + c.stallFor) continue;
+        if (t >= c.hiccupAt && t < c.hiccupAt + 0.02) continue;
         int64_t read = path.Read();
         if (c.readSpeed > 0.0 && read > 0) {
             t += double(read) / kRate / c.readSpeed;
@@ -108,8 +119,6 @@ TEST_P(DropoutDetectorPath, FindsEachLossAtItsPlaceWithItsLength) {
     }
 }
 
-constexpr double kNever = 1e9;
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, DropoutDetectorPath,
     ::testing::Values(
@@ -119,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"StallWithinTheServerQueue", 1.0, 2, 40, 49, kNever, 0, kNever, 0, 50},
         PathCase{"StallBeyondTheServerQueue", 1.0, 2, 60, 49, kNever, 0, kNever, 0, 70},
         PathCase{"StallWithASlowReadOfTheBacklog", 1.0, 2, 60, 49, kNever, 0, kNever, 0, 70, 200},
+        PathCase{"StallRightAfterALateDelivery", 1.0, 2, 60, 49, kNever, 0, kNever, 0, 70, 200, 1.975},
+        PathCase{"StallInsideARead", 1.0, 2, 60, 49, kNever, 0, kNever, 0, 70, 200, kNever, true},
         PathCase{"ShortQueueShortStall", 1.0, 3, 0.5, 0.2, kNever, 0, kNever, 0, 8},
         PathCase{"StallOnASlowCard", 0.9998, 300, 60, 49, kNever, 0, kNever, 0, 400},
         PathCase{"CardSilentForAWhile", 1.0, kNever, 0, 49, 5, 0.3, kNever, 0, 10},
