@@ -144,6 +144,7 @@ bool AIFFfileHandler::WriteAIFFfile(const char* data, int32_t numFrames, int32_t
                                     uint32_t, const QString& caption) {
     TL_ASSERT(numChannels == 1);
     TL_ASSERT(sampleSize == 16);
+    savedPath.clear();
     QString filter = EntryOf(saveFormat).filter;
     const std::optional<QString> path = AskSaveFileName(caption, Filters(), &filter);
     if (!path) return false;
@@ -167,5 +168,6 @@ bool AIFFfileHandler::WriteAIFFfile(const char* data, int32_t numFrames, int32_t
         ReportSaveFailure(*path, failure.isEmpty() ? out.errorString() : failure);
         return false;
     }
+    savedPath = *path;
     return true;
 }

@@ -26,10 +26,13 @@ public:
     // when the whole file was written. caption titles the dialog.
     bool WriteAIFFfile(const char* data, int32_t numFrames, int32_t numChannels, int32_t sampleSize,
                        uint32_t sampleRate, const QString& caption = "Save Take");
+    // The file the last save wrote whole; empty when it was cancelled or failed.
+    QString GetSavedPath() const { return savedPath; }
 
 private:
     SaveFormat ChooseFormat(const QString& path, const QString& filter) const;
 
     bool saveRate = false;
     SaveFormat saveFormat = kSaveAIFF;
+    QString savedPath;
 };

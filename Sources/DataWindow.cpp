@@ -126,6 +126,26 @@ void DataWindow::WriteInputStatus(const std::string& status) {
     DrawLine(147, status);
 }
 
+// Drawn straight into the window, right of the band of the elapsed time,
+// which never reaches that far.
+void DataWindow::WriteDropoutCount(int count) {
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(theWindow);
+    Rect bounds;
+    GetPortBounds(GetWindowPort(theWindow), &bounds);
+    const Rect area = MakeRect(26, kBandRight, 44, bounds.right);
+    EraseRect(&area);
+    if (count > 0) {
+        ForeColor(redColor);
+        TextSize(10);
+        MoveTo(kBandRight, 40);
+        DrawString(PString(("Dropouts: " + std::to_string(count)).c_str()));
+        ForeColor(blackColor);
+    }
+    SetPort(saved);
+}
+
 void DataWindow::WriteCursorReadout(const std::string& text) {
     Rect bounds;
     GetPortBounds(GetWindowPort(theWindow), &bounds);

@@ -33,6 +33,9 @@ public:
     void WriteResolution();
     // The line below the resolutions; an empty status clears it.
     void WriteInputStatus(const std::string& status);
+    // How many dropouts the take has, beside the elapsed time; none shows
+    // nothing.
+    void WriteDropoutCount(int count);
     // The readout of what lies under the pointer in the main window, on a
     // line of its own across the whole width; an empty text clears it.
     void WriteCursorReadout(const std::string& text);

@@ -2,12 +2,14 @@
 
 #include "CursorReadout.h"
 #include "DataWindow.h"
+#include "DropoutList.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
 #include "MainWindowSelection.h"
 #include "PageExporter.h"
 #include "PlayCursor.h"
 #include "RamSoundBuffer.h"
+#include "RamSoundBufferProgressBar.h"
 #include "SectionAnalyzer.h"
 #include "SettingsKeeper.h"
 #include "SoundAnalyzer.h"
@@ -61,8 +63,17 @@ MainObject::MainObject(bool resetSettings) {
     pageExporter = new PageExporter();
     takeFile = new TakeFile(RamSoundBuffer::sBufferNumBytes);
     takeRecovery = new TakeRecovery();
+    dropoutList = new DropoutList();
 
     soundSourceInterface->SetRamSoundBuffer(ramSoundBuffer);
+    soundSourceInterface->SetDropoutList(dropoutList);
+    ramSoundBuffer->SetDropoutList(dropoutList);
+    mainWindow->SetDropoutList(dropoutList);
+    mainWindow->GetRamSoundBufferProgressBar()->SetDropoutList(dropoutList);
+    soundFileOpener->SetDropoutList(dropoutList);
+    dropoutList->SetMainWindow(mainWindow);
+    dropoutList->SetDataWindow(dataWindow);
+    dropoutList->SetRamSoundBufferProgressBar(mainWindow->GetRamSoundBufferProgressBar());
     soundSourceInterface->SetMainWindow(mainWindow);
     soundSourceInterface->SetWindowBufferPosition(windowBufferPosition);
     soundSourceInterface->SetDataWindow(dataWindow);
@@ -156,6 +167,7 @@ MainObject::~MainObject() {
     delete helpWindow;
     delete mainWindow;
     delete dataWindow;
+    delete dropoutList;
 }
 
 void MainObject::ToolBoxInit() {

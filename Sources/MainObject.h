@@ -9,6 +9,7 @@
 
 class CursorReadout;
 class DataWindow;
+class DropoutList;
 class HelpWindow;
 class MainWindow;
 class PageExporter;
@@ -74,6 +75,7 @@ public:
     SettingsKeeper* GetSettingsKeeper() const { return settingsKeeper; }
     PageExporter* GetPageExporter() const { return pageExporter; }
     TakeFile* GetTakeFile() const { return takeFile; }
+    DropoutList* GetDropoutList() const { return dropoutList; }
 
 private:
     void DoCommand(UInt32 commandID);
@@ -107,4 +109,5 @@ private:
     TakeRecovery* takeRecovery = nullptr;
     // The quit command ran, and the user kept or gave up the take.
     bool takeGivenUp = false;
+    DropoutList* dropoutList = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "CursorReadout.h"
 #include "DataWindow.h"
+#include "DropoutList.h"
 #include "GWorldWrapper.h"
 #include "MainWindowSelection.h"
 #include "RamSoundBuffer.h"
@@ -14,6 +15,9 @@
 #include <algorithm>
 
 namespace {
+
+// Pixels of the red tick that marks a dropout's column, from the panel's top.
+constexpr short kDropoutTickLength = 5;
 
 const EventTypeSpec kMainWindowEvents[] = {{kEventClassWindow, kEventWindowDrawContent},
                                            {kEventClassWindow, kEventWindowClickContentRgn},
@@ -149,6 +153,52 @@ void MainWindow::ResizeGWorlds() {
     inverseGww->FinishUsingGWorld();
 }
 
+SInt32 MainWindow::HopInBufferShorts() { return CalculateNumSamplesPerTransform() / transformOverlapScaler; }
+
+// The place whose transform begins in the hop before the dropout's position,
+// so the tick stands where the sound changes.
+void MainWindow::MarkDropout(int64_t position) {
+    if (!soundSourceInterface->GetIsRecording()) return;  // the redraw at the end shows it
+    if (!GetShowsLivePage()) return;                       // the return to live redraws it
+    const int64_t windowPos = windowBufferPosition->GetWindowPositionInBuffer();
+    if (position < windowPos) return;
+    const int64_t place = (position - windowPos) / HopInBufferShorts();
+    if (place >= transformWindowIndex) return;  // ticked when it is placed
+    gww->StartUsingGWorld();
+    DrawDropoutTick(SInt32(place));
+    gww->FinishUsingGWorld();
+    const Rect bounds = gww->GetDim();
+    const auto x = SInt16(place % bounds.right);
+    const auto y = SInt16((place / bounds.right) * soundAnalyzer->GetPanelSize());
+    const Rect tick = MakeRect(y, x, y + kDropoutTickLength, x + 1);
+    gww->CopyWorldBits(tick, tick, GetWindowPort(theWindow));
+}
+
+void MainWindow::DrawDropoutTick(SInt32 place) {
+    const Rect bounds = gww->GetDim();
+    const int panelSize = soundAnalyzer->GetPanelSize();
+    ForeColor(redColor);
+    MoveTo(SInt16(place % bounds.right), SInt16((place / bounds.right) * panelSize));
+    Line(0, kDropoutTickLength - 1);
+    ForeColor(blackColor);
+}
+
+// Only places that show a whole transform of the take get a tick.
+void MainWindow::DrawDropoutTicks() {
+    if (!dropoutList) return;
+    const Rect bounds = gww->GetDim();
+    const int64_t places = int64_t(bounds.right) * (bounds.bottom / soundAnalyzer->GetPanelSize());
+    const int64_t windowPos = windowBufferPosition->GetWindowPositionInBuffer();
+    const int64_t hop = HopInBufferShorts();
+    const int64_t recorded = ramSoundBuffer->GetBufferNumRecordedShorts();
+    for (const SoundInputDropout& dropout : dropoutList->GetDropouts()) {
+        if (dropout.position < windowPos) continue;
+        const int64_t place = (dropout.position - windowPos) / hop;
+        const bool whole = windowPos + place * hop + CalculateNumSamplesPerTransform() <= recorded;
+        if (place < places && whole) DrawDropoutTick(SInt32(place));
+    }
+}
+
 void MainWindow::EraseWholeWindow() {
     SetPortWindowPort(theWindow);
     const Rect windowBounds = WindowBounds();
@@ -165,6 +215,7 @@ void MainWindow::RedrawWholeWindow() {
     } else {
         spectrumPlotter->RedrawWholeImage(bounds, windowBufferPosition->GetWindowPositionInBuffer());
     }
+    DrawDropoutTicks();
     gww->FinishUsingGWorld();
     const Rect windowBounds = WindowBounds();
     TL_ASSERT(windowBounds.left == bounds.left && windowBounds.top == bounds.top &&
@@ -266,6 +317,7 @@ void MainWindow::RedrawOneTransform(SInt32 bufferIndex, bool wrapWhenFull) {
     } else {
         spectrumPlotter->RedrawOneTransform(samples, transformSize, bandwidth, yCoord, xCoord, panelSize);
     }
+    if (dropoutList && dropoutList->AnyIn(bufferIndex, bufferIndex + HopInBufferShorts())) DrawDropoutTick(place);
     gww->FinishUsingGWorld();
     const Rect column = MakeRect(yCoord, xCoord, yCoord + panelSize, xCoord + 1);
     gww->CopyWorldBits(column, column, GetWindowPort(theWindow));

@@ -9,6 +9,7 @@
 
 class CursorReadout;
 class DataWindow;
+class DropoutList;
 class GWorldWrapper;
 class MainWindowSelection;
 class RamSoundBuffer;
@@ -35,6 +36,7 @@ public:
     void SetSoundAnalyzer(SoundAnalyzer* analyzer);
     void SetSoundSourceInterface(SoundSourceInterface* s) { soundSourceInterface = s; }
     void SetDataWindow(DataWindow* d) { dataWindow = d; }
+    void SetDropoutList(DropoutList* l) { dropoutList = l; }
     // Read again after every whole-window redraw.
     void SetCursorReadout(CursorReadout* r) { cursorReadout = r; }
     WindowBufferPosition* GetWindowBufferPosition() const;
@@ -63,6 +65,9 @@ public:
     // Places the transform starting at sample bufferIndex at the next place;
     // with wrapWhenFull a full window starts a new page there.
     void RedrawOneTransform(SInt32 bufferIndex, bool wrapWhenFull);
+    // A dropout found at the sample position while recording: its column,
+    // once placed on the page shown, gets its red tick at once.
+    void MarkDropout(int64_t position);
 
     void RedrawScales();
     void EraseScales();
@@ -98,6 +103,9 @@ private:
     void ResumeLivePlacement();
     void DrawFrequencyScale(Point origin, int panelSize, int bandwidth);
     void DrawTimeScale(Point origin, int transformSize, int bandwidth);
+    SInt32 HopInBufferShorts();
+    void DrawDropoutTick(SInt32 place);  // into the image, which must be in use
+    void DrawDropoutTicks();
 
     WindowRef theWindow = nullptr;
     WindowRef freqScaleWindow = nullptr;
@@ -124,6 +132,7 @@ private:
     SoundAnalyzer* soundAnalyzer = nullptr;
     SoundSourceInterface* soundSourceInterface = nullptr;
     DataWindow* dataWindow = nullptr;
+    DropoutList* dropoutList = nullptr;
     CursorReadout* cursorReadout = nullptr;
     WindowBufferPosition* windowBufferPosition = nullptr;
     WaveFormPlotter* waveFormPlotter = nullptr;

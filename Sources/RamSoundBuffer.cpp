@@ -1,6 +1,7 @@
 #include "RamSoundBuffer.h"
 
 #include "AIFFfileHandler.h"
+#include "DropoutList.h"
 #include "RamSoundBufferProgressBar.h"
 #include "SoundAnalyzer.h"
 #include "TakeFile.h"
@@ -138,11 +139,15 @@ void RamSoundBuffer::SaveAIFF() {
     if (!aiffFileHandler->WriteAIFFfile(start, numShorts, 1, 16, 44100)) return;
     takeSaved = true;
     if (takeFile) takeFile->MarkClean();
+    if (dropoutList) dropoutList->ListForSave(aiffFileHandler->GetSavedPath(), 0, numShorts);
 }
 
 void RamSoundBuffer::SaveSelection(int64_t firstSample, int64_t numSamples) {
     TL_ASSERT(firstSample >= 0 && numSamples > 0 && firstSample + numSamples <= GetBufferNumRecordedShorts());
-    aiffFileHandler->WriteAIFFfile(start + 2 * firstSample, int32_t(numSamples), 1, 16, 44100, "Save Selection");
+    if (aiffFileHandler->WriteAIFFfile(start + 2 * firstSample, int32_t(numSamples), 1, 16, 44100, "Save Selection") &&
+        dropoutList) {
+        dropoutList->ListForSave(aiffFileHandler->GetSavedPath(), firstSample, numSamples);
+    }
 }
 
 void RamSoundBuffer::ChangeSaveRate() { aiffFileHandler->ChangeSaveRate(); }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class DropoutList;
 class RamSoundBufferProgressBar;
 class SoundAnalyzer;
 class TakeFile;
@@ -30,6 +31,8 @@ public:
     // Takes are recorded into the file's block from now on, when it has one,
     // and the file learns when the take is kept or given up.
     void SetTakeFile(TakeFile* file);
+    // Lists the take's dropouts beside each file saved.
+    void SetDropoutList(DropoutList* list) { dropoutList = list; }
 
     // Appends numBytes bytes, or refuses them all and marks the buffer full.
     void StoreBytes(const char* data, int numBytes);
@@ -75,6 +78,7 @@ private:
 
     RamSoundBufferProgressBar* ramSoundBufferProgressBar = nullptr;
     SoundAnalyzer* soundAnalyzer = nullptr;
+    DropoutList* dropoutList = nullptr;
     AIFFfileHandler* aiffFileHandler = nullptr;
     TakeFile* takeFile = nullptr;
     char* start = nullptr;

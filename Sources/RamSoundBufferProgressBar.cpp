@@ -1,5 +1,6 @@
 #include "RamSoundBufferProgressBar.h"
 
+#include "DropoutList.h"
 #include "MainWindow.h"
 #include "RamSoundBuffer.h"
 #include "WindowBufferPosition.h"
@@ -32,9 +33,11 @@ void RamSoundBufferProgressBar::Redraw() {
     const Rect mark = MakeRect(barRect.top + 1, left, barRect.bottom - 1, right);
     // The bar moves by a pixel every two seconds or so; drawing the same
     // picture again 50 times a second would only cost time.
-    if (drawnFill && *drawnFill == fill && drawnMark == mark) return;
+    const std::size_t dropouts = dropoutList ? dropoutList->GetDropouts().size() : 0;
+    if (drawnFill && *drawnFill == fill && drawnMark == mark && drawnDropouts == dropouts) return;
     drawnFill = fill;
     drawnMark = mark;
+    drawnDropouts = dropouts;
     SetPortWindowPort(theWindow);
     ForeColor(blackColor);
     EraseRect(&eraseRect);
@@ -43,6 +46,7 @@ void RamSoundBufferProgressBar::Redraw() {
     ForeColor(redColor);
     FrameRect(&mark);
     ForeColor(blackColor);
+    DrawDropoutMarks();
 }
 
 void RamSoundBufferProgressBar::FillBarWithBlack() {
@@ -50,6 +54,22 @@ void RamSoundBufferProgressBar::FillBarWithBlack() {
     SetPortWindowPort(theWindow);
     ForeColor(blackColor);
     PaintRect(&barRect);
+    DrawDropoutMarks();
+}
+
+// On the scale of the fill: the capacity.
+void RamSoundBufferProgressBar::DrawDropoutMarks() {
+    const int64_t capacity = ramSoundBuffer->GetBufferSizeShorts();
+    if (!dropoutList || capacity <= 0) return;
+    SetPortWindowPort(theWindow);
+    ForeColor(redColor);
+    const int64_t width = barRect.right - barRect.left;
+    for (const SoundInputDropout& dropout : dropoutList->GetDropouts()) {
+        const auto x = SInt16(barRect.left + std::min(width - 1, width * dropout.position / capacity));
+        MoveTo(x, barRect.top);
+        LineTo(x, SInt16(barRect.bottom - 1));
+    }
+    ForeColor(blackColor);
 }
 
 // The bar is drawn to the scale of the capacity, so a click is read on that

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class DropoutList;
 class MainWindow;
 class RamSoundBuffer;
 class WindowBufferPosition;
@@ -18,8 +19,10 @@ public:
     void SetRamSoundBuffer(RamSoundBuffer* b) { ramSoundBuffer = b; }
     void SetMainWindow(MainWindow* w) { mainWindow = w; }
     void SetWindowBufferPosition(WindowBufferPosition* p) { windowBufferPosition = p; }
+    void SetDropoutList(DropoutList* l) { dropoutList = l; }
     void Redraw();
     void FillBarWithBlack();
+    void DrawDropoutMarks();
     void ProcessMouseDown(Point where);  // navigation-window-local pixels
     Rect GetBarRect() const { return barRect; }
 
@@ -30,6 +33,8 @@ private:
     RamSoundBuffer* ramSoundBuffer = nullptr;
     MainWindow* mainWindow = nullptr;
     WindowBufferPosition* windowBufferPosition = nullptr;
+    DropoutList* dropoutList = nullptr;
     std::optional<Rect> drawnFill;  // what Redraw drew last, while nothing else drew over it
     Rect drawnMark{};
+    std::size_t drawnDropouts = 0;
 };

@@ -1,6 +1,7 @@
 #include "SoundFileOpener.h"
 
 #include "DataWindow.h"
+#include "DropoutList.h"
 #include "MainWindow.h"
 #include "RamSoundBuffer.h"
 #include "RamSoundBufferProgressBar.h"
@@ -79,6 +80,7 @@ void SoundFileOpener::OpenFile(const QString& path) {
     // The player reads the take in place, and the old one goes now.
     soundPlayer->StopPlaying();
     ramSoundBuffer->ReplaceTake(staging.block, int(reader.GetNumSamples() * 2));
+    if (dropoutList) dropoutList->Clear();
     ShowTake(path, int(reader.GetNumSamples()));
     if (reader.GetCutShort()) ReportCutShort(path, reader.GetFileSeconds());
 }

@@ -8,6 +8,7 @@
 #include "Toolbox.h"
 
 class DataWindow;
+class DropoutList;
 class MainWindow;
 class RamSoundBuffer;
 class SoundPlayer;
@@ -27,6 +28,7 @@ public:
     void SetDataWindow(DataWindow* d) { dataWindow = d; }
     void SetUnsavedTakeGuard(UnsavedTakeGuard* g) { unsavedTakeGuard = g; }
     void SetSoundPlayer(SoundPlayer* p) { soundPlayer = p; }
+    void SetDropoutList(DropoutList* l) { dropoutList = l; }
     // Also takes the plain title and lets files be dropped on the window.
     void SetMainWindow(MainWindow* window);
 
@@ -53,6 +55,7 @@ private:
     DataWindow* dataWindow = nullptr;
     UnsavedTakeGuard* unsavedTakeGuard = nullptr;
     SoundPlayer* soundPlayer = nullptr;
+    DropoutList* dropoutList = nullptr;
     QString plainTitle;
     QString fileName;
 };

@@ -1,6 +1,7 @@
 #include "SoundSourceInterface.h"
 
 #include "DataWindow.h"
+#include "DropoutList.h"
 #include "LevelMeter.h"
 #include "MainWindow.h"
 #include "RamSoundBuffer.h"
@@ -46,6 +47,7 @@ void SoundSourceInterface::StartRecording() {
     }
     isRecording = true;
     dataWindow->WriteInputStatus("");
+    if (dropoutList) dropoutList->Clear();
     ramSoundBuffer->ResetToBeginning();
     // The new take shows its live page before the navigation window says so.
     mainWindow->EraseWholeWindow();
@@ -64,6 +66,7 @@ void SoundSourceInterface::StopRecording() {
 // Sound lost on the way is never silent: the take ends with a beep and a line
 // on the error output.
 void SoundSourceInterface::EndRecording() {
+    if (dropoutList) dropoutList->Update(grabComp->Dropouts());
     isRecording = false;
     if (const qint64 lost = grabComp->LostBytes(); lost > 0) {
         SysBeep(1);
@@ -86,6 +89,7 @@ void SoundSourceInterface::DoIdle() {
     while (grabComp->NextChunk(sChunkBytes, &data, &length, &writeType)) {
         RawFrameProc(data, length, writeType, this);
     }
+    if (isRecording && dropoutList) dropoutList->Update(grabComp->Dropouts());
     // An input that went away ends the recording as a stop does, so what was
     // recorded stays and is shown. The device is stopped too, whatever it
     // answers, so nothing it still hands over lands in the buffer after the end.

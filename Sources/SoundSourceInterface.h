@@ -9,6 +9,7 @@
 #include <memory>
 
 class DataWindow;
+class DropoutList;
 class LevelMeter;
 class MainWindow;
 class RamSoundBuffer;
@@ -29,6 +30,7 @@ public:
     void SetMainWindow(MainWindow* w) { mainWindow = w; }
     void SetWindowBufferPosition(WindowBufferPosition* p) { windowBufferPosition = p; }
     void SetDataWindow(DataWindow* d) { dataWindow = d; }
+    void SetDropoutList(DropoutList* l) { dropoutList = l; }
 
     void StartRecording();
     void StopRecording();
@@ -57,6 +59,7 @@ private:
     MainWindow* mainWindow = nullptr;
     WindowBufferPosition* windowBufferPosition = nullptr;
     DataWindow* dataWindow = nullptr;
+    DropoutList* dropoutList = nullptr;
     std::unique_ptr<SoundInputDevice> grabComp;
     UInt32 timeStartedRecording = 0;
     bool isRecording = false;

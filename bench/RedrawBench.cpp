@@ -44,10 +44,14 @@ public:
     bool HasFailed() const override { return false; }
     QString LastError() const override { return {}; }
     qint64 LostBytes() const override { return 0; }
+    const std::vector<SoundInputDropout>& Dropouts() const override { return none; }
     void SelectInput(const QByteArray&) override {}
     QByteArray SelectedInput() const override { return {}; }
     void SetInputLevel(double) override {}
     double InputLevel() const override { return 1.0; }
+
+private:
+    std::vector<SoundInputDropout> none;
 };
 
 MainObject* gApp = nullptr;

@@ -47,6 +47,9 @@ public:
         pendingStart = 0;
         failed = false;
         lost = 0;
+        dropouts.clear();
+        errorText.clear();
+        failureReason.clear();
         helper = std::make_unique<QProcess>();
         helper->setProgram(QCoreApplication::applicationFilePath());
         helper->setArguments(SoundInputHelperArguments(selected, level));
@@ -65,6 +68,7 @@ public:
             return Fail(kSoundInputStartErr, failureReason.isEmpty() ? "the sound input did not start" : failureReason);
         }
         QObject::connect(helper.get(), &QProcess::finished, [this] { NoteEnd(); });
+        QObject::connect(helper.get(), &QProcess::readyReadStandardError, [this] { ReadWhy(); });
         return noErr;
     }
 
@@ -115,6 +119,7 @@ public:
 
     QString LastError() const override { return HasFailed() ? failureReason : lastError; }
     qint64 LostBytes() const override { return lost; }
+    const std::vector<SoundInputDropout>& Dropouts() const override { return dropouts; }
     void SelectInput(const QByteArray& deviceId) override { selected = deviceId; }
     QByteArray SelectedInput() const override { return selected; }
     void SetInputLevel(double value) override { level = value; }
@@ -142,7 +147,7 @@ private:
     // Asks the helper to end, and waits until it has. Sound it still sends
     // is not wanted.
     void EndHelper() {
-        QObject::disconnect(helper.get(), &QProcess::finished, nullptr, nullptr);
+        QObject::disconnect(helper.get(), nullptr, nullptr, nullptr);
         helper->closeWriteChannel();
         if (!helper->waitForFinished(kHelperWaitMilliseconds)) {
             helper->kill();
@@ -152,14 +157,20 @@ private:
         helper.reset();
     }
 
-    // The helper's standard error: the bytes it had no room for, why it ended
-    // or did not start, and the sound library's own messages, which are
-    // passed on.
+    // The helper's standard error, read as it comes: the bytes it had no room
+    // for, the input it found lost, why it ended or did not start, and the
+    // sound library's own messages, which are passed on. A line not yet
+    // ended waits for the rest.
     void ReadWhy() {
-        failureReason.clear();
-        const QList<QByteArray> lines = helper->readAllStandardError().split('\n');
+        errorText += helper->readAllStandardError();
+        const qsizetype end = errorText.lastIndexOf('\n') + 1;
+        const QList<QByteArray> lines = errorText.left(end).split('\n');
+        errorText.remove(0, end);
         for (const QByteArray& line : lines) {
-            if (line.startsWith(kHelperLostPrefix)) {
+            if (line.startsWith(kHelperDropoutPrefix)) {
+                const QList<QByteArray> figures = line.mid(qsizetype(qstrlen(kHelperDropoutPrefix))).split(' ');
+                if (figures.size() == 2) dropouts.push_back({figures[0].toLongLong(), figures[1].toLongLong()});
+            } else if (line.startsWith(kHelperLostPrefix)) {
                 lost += line.mid(qsizetype(qstrlen(kHelperLostPrefix))).toLongLong();
             } else if (line.startsWith(kHelperReasonPrefix)) {
                 failureReason = QString::fromUtf8(line.mid(qsizetype(qstrlen(kHelperReasonPrefix))));
@@ -178,6 +189,8 @@ private:
     bool failed = false;
     QString failureReason;
     qint64 lost = 0;
+    std::vector<SoundInputDropout> dropouts;
+    QByteArray errorText;  // the start of a line of the helper's standard error
     std::vector<char> pending;     // sound read from the helper but not yet handed over
     std::size_t pendingStart = 0;  // bytes of pending already handed over
     QString lastError;

@@ -8,7 +8,9 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 constexpr OSStatus kSoundInputOpenErr = -200;   // no input device could be opened
 constexpr OSStatus kSoundInputStartErr = -201;  // the device refused to start
@@ -17,6 +19,14 @@ constexpr OSStatus kSoundInputStopErr = -202;   // the device refused to stop
 // Write types of a delivered chunk.
 constexpr short kSoundWriteAppend = 0;
 constexpr short kSoundWriteReserve = 1;
+
+// A stretch of input that was lost: it belongs before sample position of the
+// sound handed over since the start, and lacks length samples.
+struct SoundInputDropout {
+    int64_t position = 0;
+    int64_t length = 0;
+    bool operator==(const SoundInputDropout&) const = default;
+};
 
 class SoundInputDevice {
 public:
@@ -41,6 +51,9 @@ public:
     // Bytes of sound that arrived since the start but found no room; known
     // once the device has stopped.
     virtual qint64 LostBytes() const = 0;
+    // The stretches of input lost since the start, in the order found. The
+    // sound handed over is what arrived, with nothing put in their place.
+    virtual const std::vector<SoundInputDropout>& Dropouts() const = 0;
     // Input choice and level (0..1), used from the next start.
     virtual void SelectInput(const QByteArray& deviceId) = 0;
     virtual QByteArray SelectedInput() const = 0;

@@ -1,9 +1,12 @@
 #include "SoundInputHelper.h"
 
+#include "DropoutDetector.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -71,6 +74,7 @@ public:
         connect(source, &QAudioSource::stateChanged, this, &Helper::Watch);
         connect(&drainTimer, &QTimer::timeout, this, &Helper::Drain);
         drainTimer.start(kDrainMilliseconds);
+        clock.start();
         commands = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
         connect(commands, &QSocketNotifier::activated, this, &Helper::ReadCommands);
         return 0;
@@ -83,12 +87,30 @@ private:
     }
 
     // Qt deletes the input's device when the stream fails, hence the guarded
-    // pointer.
+    // pointer. Each read is stamped before and after: the first read after a
+    // stall may wait while the sound library takes in the server's backlog,
+    // and a read the stall held up ends when the helper goes on.
     void Drain() {
         char block[1 << 16];
         qint64 n = 0;
-        while (io && (n = io->read(block, sizeof block)) > 0) Send(block, n);
+        double from = Now();
+        while (io && (n = io->read(block, sizeof block)) > 0) {
+            const double to = Now();
+            Send(block, n);
+            Detect(from, to, n);
+            from = Now();
+        }
         Watch();
+    }
+
+    double Now() const { return double(clock.nsecsElapsed()) / 1e9; }
+
+    void Detect(double from, double to, qint64 arrivedBytes) {
+        if (const auto dropout = detector.Arrived(from, to, arrivedBytes / 2)) {
+            std::fprintf(stderr, "%s%lld %lld\n", kHelperDropoutPrefix, static_cast<long long>(dropout->position),
+                         static_cast<long long>(dropout->length));
+            std::fflush(stderr);
+        }
     }
 
     // Sound is queued here and written as fast as the application reads it,
@@ -161,6 +183,8 @@ private:
         for (ssize_t i = 0; i < n; ++i) {
             if (command[i] == 'p') source->suspend();
             if (command[i] == 'r') source->resume();
+            // The time paused is no loss.
+            detector.Restart();
         }
     }
 
@@ -170,6 +194,8 @@ private:
     QAudioSource* source = nullptr;
     QPointer<QIODevice> io;
     QTimer drainTimer;
+    QElapsedTimer clock;  // monotonic
+    DropoutDetector detector{44100.0};
     QSocketNotifier* commands = nullptr;
     QSocketNotifier* output = nullptr;
     std::deque<QByteArray> queue;  // sound not yet written

@@ -28,10 +28,12 @@ bool IsSoundInputHelperCall(int argc, char** argv);
 int RunSoundInputHelper(int argc, char** argv);
 
 // The helper's lines on its standard error that count the bytes it had no
-// room for and that say why it ended; any other line there is a message of
-// the sound library's own.
+// room for, that say why it ended, and that tell a stretch of input lost on
+// the way ("dropout: POSITION LENGTH", in samples, as soon as it is certain);
+// any other line there is a message of the sound library's own.
 constexpr const char* kHelperLostPrefix = "lost: ";
 constexpr const char* kHelperReasonPrefix = "reason: ";
+constexpr const char* kHelperDropoutPrefix = "dropout: ";
 
 // Exit statuses of the helper.
 constexpr int kHelperDidNotStart = 2;

@@ -3,13 +3,17 @@
 #include "AppHarness.h"
 #include "PrivateSoundServer.h"
 #include "DataWindow.h"
+#include "DropoutList.h"
 #include "MainWindow.h"
 #include "RamSoundBuffer.h"
+#include "SoundInputHelper.h"
 #include "SoundSourceInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <atomic>
@@ -45,6 +49,7 @@ public:
     bool HasFailed() const override { return real->HasFailed(); }
     QString LastError() const override { return real->LastError(); }
     qint64 LostBytes() const override { return real->LostBytes(); }
+    const std::vector<SoundInputDropout>& Dropouts() const override { return real->Dropouts(); }
     void SelectInput(const QByteArray& id) override { real->SelectInput(id); }
     QByteArray SelectedInput() const override { return real->SelectedInput(); }
     void SetInputLevel(double level) override { real->SetInputLevel(level); }
@@ -116,6 +121,7 @@ protected:
     }
 
     int Recorded() { return harness->App().GetRamSoundBuffer()->GetBufferNumRecordedShorts(); }
+    const std::vector<SoundInputDropout>& Dropouts() { return harness->App().GetDropoutList()->GetDropouts(); }
     SoundSourceInterface& Source() { return *harness->App().GetSoundSourceInterface(); }
 
     // The recording must be one unbroken stretch of the signal.
@@ -148,6 +154,7 @@ TEST_F(RealSoundInput, RecordsTheSignalBitForBitInWholeChunksAndDrawsLiveColumns
     }
     harness->Command('rec-');
     ExpectUnbrokenSignal(44100);
+    EXPECT_TRUE(Dropouts().empty());
     ASSERT_FALSE(lengths.empty());
     for (int length : lengths) EXPECT_EQ(length, 1764);
     MainWindow& window = *harness->App().GetMainWindow();
@@ -162,6 +169,7 @@ TEST_F(RealSoundInput, LosesNoSampleWhileTheMainThreadIsBusy) {
     }
     harness->Command('rec-');
     ExpectUnbrokenSignal(44100 * 2);
+    EXPECT_TRUE(Dropouts().empty()) << "a busy application loses nothing";
 }
 
 // The band of the data window below the resolutions, where it says why a
@@ -259,6 +267,62 @@ TEST_F(RealSoundInput, TakesABacklogWholeWhileTheMainThreadIsBusy) {
     EXPECT_EQ(Recorded(), total);
     ExpectUnbrokenSignal(total);
     EXPECT_EQ(harness->Beeps(), 0);
+    EXPECT_TRUE(Dropouts().empty()) << "sound faster than real time is no loss";
+}
+
+// The process that holds the input for the take.
+pid_t SoundInputHelperPid() {
+    for (const QFileInfo& entry : QDir("/proc").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmdline(entry.filePath() + "/cmdline");
+        if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains(kSoundInputHelperOption)) continue;
+        QFile stat(entry.filePath() + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> fields = stat.readAll().split(' ');
+        if (fields.size() > 3 && fields[3].toInt() == getpid()) return entry.fileName().toInt();
+    }
+    return 0;
+}
+
+// The sound server queues about 49 s of a stream that is not read (4 MB, its
+// longest queue); a process stopped longer loses what arrives once the
+// queue is full. The server keeps the oldest sound, so the take lacks the
+// stretch from the full queue's end to the moment the process continued.
+TEST_F(RealSoundInput, ReportsAStallLongerThanTheServerQueueAtItsPlaceWithItsLength) {
+    constexpr double kStallFrom = 2.0, kStallSeconds = 55.0, kSeconds = 62.0;
+    harness->Command('rec+');
+    ASSERT_TRUE(Source().GetIsRecording());
+    const pid_t helper = SoundInputHelperPid();
+    ASSERT_GT(helper, 0) << "no sound input process";
+    long first = -1;
+    {
+        Feeder feeder(kSeconds);
+        const auto start = Clock::now();
+        bool stopped = false, continued = false;
+        harness->RunInRealTimeUntil(
+            [&] {
+                const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+                if (!stopped && seconds >= kStallFrom) stopped = kill(helper, SIGSTOP) == 0;
+                if (stopped && !continued && seconds >= kStallFrom + kStallSeconds) continued = kill(helper, SIGCONT) == 0;
+                return bool(feeder.done);
+            },
+            kSeconds + 10.0);
+        if (stopped && !continued) kill(helper, SIGCONT);
+        harness->RunInRealTimeUntil([] { return false; }, 0.5);
+    }
+    harness->Command('rec-');
+    // Where the signal first breaks, and how much of it the take lacks.
+    const int16_t* samples = harness->App().GetRamSoundBuffer()->GetStart();
+    for (long i = 0; i < 30011 && first < 0; ++i) {
+        if (SignalAt(i) == samples[0] && SignalAt(i + 1) == samples[1]) first = i;
+    }
+    ASSERT_GE(first, 0);
+    long brokenAt = 0;
+    while (brokenAt < Recorded() && samples[brokenAt] == SignalAt(first + brokenAt)) ++brokenAt;
+    ASSERT_LT(brokenAt, Recorded()) << "the take lost nothing";
+    const long lacking = long(kSeconds * 44100) - first - Recorded();
+    ASSERT_EQ(Dropouts().size(), 1u);
+    EXPECT_NEAR(double(Dropouts()[0].position), double(brokenAt), 2205.0) << "50 ms";
+    EXPECT_NEAR(double(Dropouts()[0].length), double(lacking), 2205.0) << "50 ms";
 }
 
 }  // namespace

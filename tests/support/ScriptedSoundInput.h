@@ -29,6 +29,7 @@ struct SoundInputScript {
     bool refuseStop = false;
     bool failed = false;  // the device broke down while started
     qint64 lostBytes = 0;  // sound the device says it had no room for
+    std::vector<SoundInputDropout> dropouts;  // input the device says was lost
     int opens = 0, starts = 0, stops = 0, pauses = 0, resumes = 0;
     bool started = false;
     std::vector<int> deliveredLengths;
@@ -50,6 +51,7 @@ public:
     bool HasFailed() const override { return script->failed; }
     QString LastError() const override { return "scripted failure"; }
     qint64 LostBytes() const override { return script->lostBytes; }
+    const std::vector<SoundInputDropout>& Dropouts() const override { return script->dropouts; }
     void SelectInput(const QByteArray& deviceId) override { script->selectedInput = deviceId; }
     QByteArray SelectedInput() const override { return script->selectedInput; }
     void SetInputLevel(double value) override { script->level = value; }
