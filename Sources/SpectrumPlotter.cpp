@@ -2,47 +2,142 @@
 
 #include "FFTInterface.h"
 #include "GWorldWrapper.h"
-#include "PlaceWalk.h"
+#include "RamSoundBuffer.h"
+#include "SoundAnalyzer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
-double Clamp(double v) { return std::clamp(v, 0.0, 255.0); }
+// As std::clamp to 0..255, NaN and -0 included, but without branches: noise
+// crosses the limits at random, and mispredicted branches would cost more
+// than the pixels.
+double Clamp(double v) { return std::min(std::max(v, 0.0), 255.0); }
 
-void WriteGrey(UInt8* pixel, int grey) {
-    pixel[0] = pixel[1] = pixel[2] = UInt8(grey);
-}
-
-// Callers pass values already multiplied by the gain.
-void WriteValue(UInt8*& pixel, int rowBytes, double value, bool colour) {
-    const double v = Clamp(value);
-    if (colour) {
-        SpectrumPlotter::PlotColorPixel(pixel, v);
+// A pixel as a word whose bytes lie in memory as alpha, red, green, blue; the
+// alpha byte is that of a fresh image.
+constexpr UInt32 PixelWord(UInt32 red, UInt32 green, UInt32 blue) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return 0xFFu | red << 8 | green << 16 | blue << 24;
     } else {
-        WriteGrey(pixel, int(255.0 - v));
+        return 0xFF000000u | red << 16 | green << 8 | blue;
     }
-    pixel -= rowBytes;
 }
 
-void WriteBlack(UInt8*& pixel, int rowBytes) {
-    WriteGrey(pixel, 0);
-    pixel -= rowBytes;
+constexpr UInt32 kAlphaWord = PixelWord(0, 0, 0);
+constexpr UInt32 kGreyStep = PixelWord(1, 1, 1) ^ kAlphaWord;
+
+// grey lies in 0..255, so one multiplication sets all three bytes.
+UInt32 GreyWord(int grey) { return UInt32(grey) * kGreyStep | kAlphaWord; }
+
+// The four-colour scale for a value already clamped to 0..255.
+UInt32 ColourWord(double v) {
+    const bool blueBand = v > 16 && v <= 32, hot = v > 32;
+    return PixelWord(blueBand ? 0 : 255, (v > 16 && v <= 254) ? 0 : 255, hot ? 0 : 255);
+}
+
+// Values already multiplied by the gain.
+UInt32 ValueWord(double value, bool colour) {
+    const double v = Clamp(value);
+    return colour ? ColourWord(v) : GreyWord(int(255.0 - v));
 }
 
 // The rows of one element, from its clamped value c toward the next one's, d,
 // without reaching it.
 // rows is a power of two, so multiplying by its reciprocal gives exactly the
 // quotient, without a division per pixel.
-void WriteInterpolated(UInt8*& pixel, int rowBytes, double c, double d, int rows, bool colour) {
+UInt32* InterpolatedWords(UInt32* row, double c, double d, int rows, bool colour) {
     const double perRow = 1.0 / rows;
     if (colour) {
-        for (int j = 0; j < rows; ++j, pixel -= rowBytes) {
-            SpectrumPlotter::PlotColorPixel(pixel, j * (d - c) * perRow + c);
-        }
+        for (int j = 0; j < rows; ++j) *row++ = ColourWord(j * (d - c) * perRow + c);
     } else {
         const double gc = 255.0 - c, gd = 255.0 - d;
-        for (int j = 0; j < rows; ++j, pixel -= rowBytes) WriteGrey(pixel, int(j * (gd - gc) * perRow + gc));
+        for (int j = 0; j < rows; ++j) *row++ = GreyWord(int(j * (gd - gc) * perRow + gc));
+    }
+    return row;
+}
+
+// One column's pixels, the bottom row first, in the three ways a panel can
+// hold the numBins elements of a spectrum: each element one row, the average
+// of several, or several rows moving linearly toward the next element.
+void JustRightWords(UInt32* row, const double* spectrum, int numBins, double gain, bool colour) {
+    *row++ = GreyWord(0);
+    for (int r = 1; r < numBins; ++r) *row++ = ValueWord(spectrum[r] * gain, colour);
+}
+
+void TooSmallWords(UInt32* row, const double* spectrum, int numBins, int panelSize, double gain, bool colour) {
+    const int group = numBins / panelSize;
+    *row++ = GreyWord(0);
+    for (int r = 1; r < panelSize; ++r) {
+        double sum = 0.0;
+        for (int k = r * group; k < r * group + group; ++k) sum += spectrum[k] * gain;
+        *row++ = ValueWord(sum / group, colour);
+    }
+}
+
+void TooBigWords(UInt32* row, const double* spectrum, int numBins, int panelSize, double gain, bool colour) {
+    const int rowsPerBin = panelSize / numBins;
+    row = std::fill_n(row, rowsPerBin, GreyWord(0));
+    double c = Clamp(spectrum[1] * gain);
+    for (int b = 1; b <= numBins - 2; ++b) {
+        const double d = Clamp(spectrum[b + 1] * gain);
+        row = InterpolatedWords(row, c, d, rowsPerBin, colour);
+        c = d;
+    }
+    std::fill_n(row, panelSize - (numBins - 1) * rowsPerBin, ValueWord(spectrum[numBins - 1] * gain, colour));
+}
+
+void ColumnWords(UInt32* row, const double* spectrum, int numBins, int panelSize, double gain, bool colour) {
+    if (panelSize > numBins) {
+        TooBigWords(row, spectrum, numBins, panelSize, gain, colour);
+    } else if (panelSize == numBins) {
+        JustRightWords(row, spectrum, numBins, gain, colour);
+    } else {
+        TooSmallWords(row, spectrum, numBins, panelSize, gain, colour);
+    }
+}
+
+// Writes the red, green and blue bytes of rows words upward from pixel, which
+// moves up one row per row written. The alpha bytes stay as they are.
+void WriteWords(UInt8*& pixel, int rowBytes, const UInt32* words, int rows) {
+    UInt8* p = pixel;
+    for (int r = 0; r < rows; ++r, p -= rowBytes) {
+        UInt8 bytes[4];
+        std::memcpy(bytes, &words[r], 4);
+        p[0] = bytes[1];
+        p[1] = bytes[2];
+        p[2] = bytes[3];
+    }
+    pixel = p;
+}
+
+// A whole-image redraw computes this many neighbouring columns of one panel
+// into a tile, then writes the tile into the image row by row: column by
+// column, every pixel would land on another row of the image and miss the
+// cache. 64 columns of the tallest panel (128 KB) stay within a core's
+// second-level cache; the image rows get 256 bytes at a time.
+constexpr int kBlockColumns = 64;
+
+// Copies the tile (count columns of panelSize words, each from the bottom row
+// up) to the image with its top left at (left, top), inside the port's bounds
+// and clip as a copy into it would be.
+void WriteTile(GrafPort& port, const UInt32* tile, int panelSize, int top, int left, int count) {
+    const int x0 = std::max({left, 0, int(port.clip.left)});
+    const int x1 = std::min({left + count, port.width, int(port.clip.right)});
+    const int y0 = std::max({top, 0, int(port.clip.top)});
+    const int y1 = std::min({top + panelSize, port.height, int(port.clip.bottom)});
+    for (int y = y0; y < y1; ++y) {
+        UInt8* pixel = port.PixelAt(x0, y);
+        const UInt32* word = tile + std::size_t(x0 - left) * std::size_t(panelSize) + (top + panelSize - 1 - y);
+        for (int x = x0; x < x1; ++x, pixel += 4, word += panelSize) std::memcpy(pixel, word, 4);
     }
 }
 
@@ -65,56 +160,41 @@ void SpectrumPlotter::CreateOrResizeGWorld(int panelSize) {
 }
 
 void SpectrumPlotter::PlotColorPixel(UInt8* pixel, double v) {
-    pixel[0] = (v > 16 && v <= 32) ? 0 : 255;
-    pixel[1] = (v > 16 && v <= 254) ? 0 : 255;
-    pixel[2] = v > 32 ? 0 : 255;
+    UInt8 bytes[4];
+    const UInt32 word = ColourWord(v);
+    std::memcpy(bytes, &word, 4);
+    pixel[0] = bytes[1];
+    pixel[1] = bytes[2];
+    pixel[2] = bytes[3];
 }
 
 // Each filler reads the gain and the colour setting itself, once, so that it
-// never draws with those of an earlier column. The fillers move a local copy of
-// the pixel pointer: the bytes they write could alias the caller's.
+// never draws with those of an earlier column. The column is made in words
+// first, then written, so the bytes written cannot alias the spectrum read.
 void SpectrumPlotter::RedrawOneTransformPanelJustRight(UInt8*& pixel, int rowBytes, const double* spectrum,
                                                        int numBins, int) {
-    const double gain = soundAnalyzer->GetSpectrumGain();
-    const bool colour = soundAnalyzer->GetColorSpectrum();
-    UInt8* p = pixel;
-    WriteBlack(p, rowBytes);
-    for (int r = 1; r < numBins; ++r) WriteValue(p, rowBytes, spectrum[r] * gain, colour);
-    pixel = p;
+    JustRightWords(ColumnBuffer(numBins), spectrum, numBins, soundAnalyzer->GetSpectrumGain(),
+                   soundAnalyzer->GetColorSpectrum());
+    WriteWords(pixel, rowBytes, columnWords.data(), numBins);
 }
 
 void SpectrumPlotter::RedrawOneTransformPanelTooSmall(UInt8*& pixel, int rowBytes, const double* spectrum,
                                                       int numBins, int panelSize) {
-    const double gain = soundAnalyzer->GetSpectrumGain();
-    const bool colour = soundAnalyzer->GetColorSpectrum();
-    const int group = numBins / panelSize;
-    UInt8* p = pixel;
-    WriteBlack(p, rowBytes);
-    for (int r = 1; r < panelSize; ++r) {
-        double sum = 0.0;
-        for (int k = r * group; k < r * group + group; ++k) sum += spectrum[k] * gain;
-        WriteValue(p, rowBytes, sum / group, colour);
-    }
-    pixel = p;
+    TooSmallWords(ColumnBuffer(panelSize), spectrum, numBins, panelSize, soundAnalyzer->GetSpectrumGain(),
+                  soundAnalyzer->GetColorSpectrum());
+    WriteWords(pixel, rowBytes, columnWords.data(), panelSize);
 }
 
-// Each element fills R rows, moving linearly toward the next element's value.
 void SpectrumPlotter::RedrawOneTransformPanelTooBig(UInt8*& pixel, int rowBytes, const double* spectrum,
                                                     int numBins, int panelSize) {
-    const double gain = soundAnalyzer->GetSpectrumGain();
-    const bool colour = soundAnalyzer->GetColorSpectrum();
-    const int rowsPerBin = panelSize / numBins;
-    UInt8* p = pixel;
-    for (int j = 0; j < rowsPerBin; ++j) WriteBlack(p, rowBytes);
-    double c = Clamp(spectrum[1] * gain);
-    for (int b = 1; b <= numBins - 2; ++b) {
-        const double d = Clamp(spectrum[b + 1] * gain);
-        WriteInterpolated(p, rowBytes, c, d, rowsPerBin, colour);
-        c = d;
-    }
-    const double last = spectrum[numBins - 1] * gain;
-    for (int row = (numBins - 1) * rowsPerBin; row < panelSize; ++row) WriteValue(p, rowBytes, last, colour);
-    pixel = p;
+    TooBigWords(ColumnBuffer(panelSize), spectrum, numBins, panelSize, soundAnalyzer->GetSpectrumGain(),
+                soundAnalyzer->GetColorSpectrum());
+    WriteWords(pixel, rowBytes, columnWords.data(), panelSize);
+}
+
+UInt32* SpectrumPlotter::ColumnBuffer(int rows) {
+    if (columnWords.size() < std::size_t(rows)) columnWords.resize(std::size_t(rows));
+    return columnWords.data();
 }
 
 void SpectrumPlotter::RedrawOneTransform(const int16_t* samples, int transformSize, int bandwidth, int panelTop,
@@ -125,8 +205,7 @@ void SpectrumPlotter::RedrawOneTransform(const int16_t* samples, int transformSi
     gww->StartUsingGWorld();
     auto* base = reinterpret_cast<UInt8*>(GetPixBaseAddr(gww->GetSrcPixMap()));
     const int rowBytes = gww->GetSrcRowBytes();
-    fftInterface->Feed16bitSamples(samples, bandwidth);
-    fftInterface->CalculateFFT();
+    fftInterface->TransformSamples(samples, bandwidth);
     const double* spectrum = fftInterface->GetSpectrum();
     UInt8* pixel = base + (panelSize - 1) * rowBytes + 1;
     const int numBins = transformSize / 2;
@@ -143,6 +222,76 @@ void SpectrumPlotter::RedrawOneTransform(const int16_t* samples, int transformSi
     gww->CopyWorldBits(dst);
 }
 
+int SpectrumPlotter::ThreadsFor(int blocks) const {
+    const int cores = drawingThreads > 0 ? drawingThreads : int(std::max(1u, std::thread::hardware_concurrency()));
+    return std::max(1, std::min(cores, blocks));
+}
+
+// The places are cut into blocks that never cross a panel's end; the threads
+// take the next block left until none is. Blocks write disjoint pixels, and
+// the analyzer's settings and the buffer are only read meanwhile. Each thread
+// transforms with its own arrays; the transform plans are made here, on this
+// thread, before any other thread starts.
+void SpectrumPlotter::DrawPlaces(GrafPort& port, int width, long windowPos, int count) {
+    if (count <= 0) return;
+    const int panelSize = soundAnalyzer->GetPanelSize();
+    const int transformSize = soundAnalyzer->GetTransformSize();
+    const int bandwidth = soundAnalyzer->GetBandwidth();
+    const long hop = long(transformSize) * bandwidth / soundAnalyzer->GetTransformOverlapScaler();
+    const double gain = soundAnalyzer->GetSpectrumGain();
+    const bool colour = soundAnalyzer->GetColorSpectrum();
+    const int16_t* start = ramSoundBuffer->GetStart() + windowPos;
+    const int blocksPerPanel = (width + kBlockColumns - 1) / kBlockColumns;
+    const int blocks = ((count + width - 1) / width) * blocksPerPanel;
+    std::vector<std::unique_ptr<FFTInterface>> transforms(std::size_t(ThreadsFor(blocks)));
+    for (auto& fft : transforms) {
+        fft = std::make_unique<FFTInterface>();
+        fft->SetNumSamplesPerPlot(transformSize);
+    }
+    std::atomic<int> nextBlock{0};
+    auto drawBlocks = [&](FFTInterface& fft) {
+        std::vector<UInt32> tile(std::size_t(kBlockColumns) * std::size_t(panelSize));
+        for (int block = nextBlock++; block < blocks; block = nextBlock++) {
+            const int panel = block / blocksPerPanel, left = (block % blocksPerPanel) * kBlockColumns;
+            const int first = panel * width + left;
+            const int columns = std::min({kBlockColumns, width - left, count - first});
+            for (int c = 0; c < columns; ++c) {
+                fft.TransformSamples(start + (first + c) * hop, bandwidth);
+                ColumnWords(tile.data() + std::size_t(c) * std::size_t(panelSize), fft.GetSpectrum(),
+                            transformSize / 2, panelSize, gain, colour);
+            }
+            if (columns > 0) WriteTile(port, tile.data(), panelSize, panel * panelSize, left, columns);
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (std::size_t t = 1; t < transforms.size(); ++t) helpers.emplace_back(drawBlocks, std::ref(*transforms[t]));
+    } catch (const std::system_error&) {
+        // Fewer threads only take longer: this one draws every block left.
+    }
+    drawBlocks(*transforms[0]);
+    for (std::thread& helper : helpers) helper.join();
+    const int rows = std::min(port.height, panelSize * ((count + width - 1) / width));
+    port.NoteChanged(MakeRect(0, 0, rows, std::min(port.width, width)));
+}
+
+// The transforms are drawn first, then the places after the last whole one are
+// cleared as a column-by-column walk clears them.
 void SpectrumPlotter::RedrawWholeImage(Rect bounds, long windowPos) {
-    RedrawPlaces(*this, *soundAnalyzer, *ramSoundBuffer, bounds, windowPos);
+    const int width = bounds.right, height = bounds.bottom;
+    const int panelSize = soundAnalyzer->GetPanelSize();
+    const int places = width * (height / panelSize);
+    const long span = long(soundAnalyzer->GetTransformSize()) * soundAnalyzer->GetBandwidth();
+    const long hop = span / soundAnalyzer->GetTransformOverlapScaler();
+    const long room = long(ramSoundBuffer->GetBufferNumRecordedShorts()) - span - windowPos;
+    const int drawn = room < 0 ? 0 : int(std::min<long>(places, room / hop + 1));
+    GrafPtr port;
+    GetPort(&port);
+    DrawPlaces(*port, width, windowPos, drawn);
+    for (int i = drawn; i < places; ++i) {
+        ForeColor(whiteColor);
+        MoveTo(SInt16(i % width), SInt16(panelSize * (i / width)));
+        Line(0, SInt16(panelSize));
+    }
+    ForeColor(blackColor);
 }

@@ -5,12 +5,14 @@
 #include "Signals.h"
 #include "GWorldWrapper.h"
 #include "MainObject.h"
+#include "PlaceWalk.h"
 #include "RamSoundBuffer.h"
 #include "SoundAnalyzer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <ostream>
 #include <utility>
@@ -344,5 +346,67 @@ INSTANTIATE_TEST_SUITE_P(SpectrumPlotter, WholeImage,
                                            WholeImageCase{"EndsInTheSecondPanel", 2047, 0, 14},
                                            WholeImageCase{"FillsTheImage", 3000, 0, 20}),
                          [](const auto& info) { return info.param.name; });
+
+struct BlockCase {
+    const char* name;
+    int transformSize, bandwidth, panelSize;
+    double gain;
+    bool colour;
+    int width, height;
+    int recordedPlaces;  // whole transforms recorded, from the window position on
+    int threads;
+};
+
+// The whole image drawn in blocks on several threads against the same image
+// drawn column by column as the live drawing does, byte for byte. The images
+// are painted black first, so no pixel left unwritten can pass for a drawn one.
+class BlocksAgainstColumns : public SpectrumPlotterTest, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(BlocksAgainstColumns, DrawTheSameBytes) {
+    const BlockCase& c = GetParam();
+    Analyzer().SetSettings(c.transformSize, c.bandwidth, c.panelSize, c.gain, c.colour);
+    const int span = c.transformSize * c.bandwidth, hop = span / Analyzer().GetTransformOverlapScaler();
+    constexpr long kWindowPos = 1000;
+    Record(SweepWithNoise(int(kWindowPos) + span + (c.recordedPlaces - 1) * hop + hop / 2));
+    const Rect bounds = MakeRect(0, 0, c.height, c.width);
+    GWorldWrapper columns(32, bounds, -1), blocks(32, bounds, -1);
+    Paint(columns, blackColor);
+    Paint(blocks, blackColor);
+    columns.StartUsingGWorld();
+    RedrawPlaces(plotter, Analyzer(), Buffer(), bounds, kWindowPos);
+    columns.FinishUsingGWorld();
+    plotter.SetDrawingThreads(c.threads);
+    blocks.StartUsingGWorld();
+    plotter.RedrawWholeImage(bounds, kWindowPos);
+    blocks.FinishUsingGWorld();
+    const auto* want = reinterpret_cast<const UInt8*>(GetPixBaseAddr(columns.GetSrcPixMap()));
+    const auto* got = reinterpret_cast<const UInt8*>(GetPixBaseAddr(blocks.GetSrcPixMap()));
+    const int rowBytes = columns.GetSrcRowBytes();
+    for (int y = 0; y < c.height; ++y) {
+        const std::size_t row = std::size_t(y) * std::size_t(rowBytes);
+        ASSERT_EQ(std::memcmp(want + row, got + row, std::size_t(rowBytes)), 0) << "row " << y;
+    }
+    if (c.height >= c.panelSize) {
+        EXPECT_FALSE(AllPixelsAre(ImagePixels(&blocks), qRgb(0, 0, 0)));
+    }
+}
+
+// Widths that are not a whole number of blocks, heights with rows below the
+// last panel, images partly recorded, and more threads than cores.
+INSTANTIATE_TEST_SUITE_P(
+    SpectrumPlotter, BlocksAgainstColumns,
+    ::testing::Values(
+        BlockCase{"Defaults_Grey", 128, 2, 128, kGain, false, 150, 300, 1000, 1},
+        BlockCase{"Defaults_Grey_ThreeThreads", 128, 2, 128, kGain, false, 150, 300, 1000, 3},
+        BlockCase{"Defaults_Colour_PartlyRecorded", 128, 2, 128, kGain, true, 150, 300, 170, 3},
+        BlockCase{"Transform1024Bandwidth4Panel32_Grey", 1024, 4, 32, kGain, false, 130, 100, 1000, 2},
+        BlockCase{"Transform1024Bandwidth4Panel32_Colour", 1024, 4, 32, kGain, true, 130, 100, 1000, 2},
+        BlockCase{"Transform16Bandwidth1Panel512_HighGain", 16, 1, 512, kGain * 1024, false, 70, 520, 1000, 2},
+        BlockCase{"Transform256Bandwidth1Panel128_JustRight", 256, 1, 128, kGain * 16, true, 100, 256, 1000, 4},
+        BlockCase{"Transform512Bandwidth2Panel64_LowGain", 512, 2, 64, kGain / 64, false, 65, 200, 1000, 2},
+        BlockCase{"Transform64Bandwidth4Panel256_Colour", 64, 4, 256, kGain * 4, true, 129, 256, 200, 2},
+        BlockCase{"NothingRecorded", 128, 2, 128, kGain, false, 150, 300, 0, 2},
+        BlockCase{"ImageShorterThanAPanel", 128, 2, 128, kGain, false, 150, 100, 1000, 2}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
