@@ -50,58 +50,78 @@ UInt32 ValueWord(double value, bool colour) {
     return colour ? ColourWord(v) : GreyWord(int(255.0 - v));
 }
 
-// The rows of one element, from its clamped value c toward the next one's, d,
-// without reaching it.
-// rows is a power of two, so multiplying by its reciprocal gives exactly the
-// quotient, without a division per pixel.
-UInt32* InterpolatedWords(UInt32* row, double c, double d, int rows, bool colour) {
-    const double perRow = 1.0 / rows;
-    if (colour) {
-        for (int j = 0; j < rows; ++j) *row++ = ColourWord(j * (d - c) * perRow + c);
-    } else {
-        const double gc = 255.0 - c, gd = 255.0 - d;
-        for (int j = 0; j < rows; ++j) *row++ = GreyWord(int(j * (gd - gc) * perRow + gc));
+// The words of one column: row r counted from the bottom lies step words
+// from row r - 1 (upward in a tile of image rows, step is negative).
+struct ColumnRows {
+    UInt32* bottom;
+    std::ptrdiff_t step;
+    UInt32& operator[](int r) const { return bottom[r * step]; }
+};
+
+// Row j of element b, from its clamped value toward the next one's without
+// reaching it, is j * (next - value) * perRow + value, in the grey level for a
+// grey picture. rowsPerBin is a power of two, so multiplying by its reciprocal
+// gives exactly the quotient, without a division per pixel. The rows are made
+// j by j across all elements: the same arithmetic for neighbouring values,
+// which the compiler can do several at a time.
+template <typename Word>
+void InterpolatedWords(ColumnRows rows, const double* values, int elements, int rowsPerBin, Word word) {
+    const double perRow = 1.0 / rowsPerBin;
+    const std::ptrdiff_t binStep = rows.step * rowsPerBin;
+    for (int j = 0; j < rowsPerBin; ++j) {
+        const double step = j;
+        UInt32* out = &rows[j];
+        for (int b = 0; b < elements; ++b) {
+            out[b * binStep] = word(step * (values[b + 1] - values[b]) * perRow + values[b]);
+        }
     }
-    return row;
 }
 
-// One column's pixels, the bottom row first, in the three ways a panel can
-// hold the numBins elements of a spectrum: each element one row, the average
-// of several, or several rows moving linearly toward the next element.
-void JustRightWords(UInt32* row, const double* spectrum, int numBins, double gain, bool colour) {
-    *row++ = GreyWord(0);
-    for (int r = 1; r < numBins; ++r) *row++ = ValueWord(spectrum[r] * gain, colour);
+// One column's pixels in the three ways a panel can hold the numBins elements
+// of a spectrum: each element one row, the average of several, or several
+// rows moving linearly toward the next element. The bottom row is black.
+void JustRightWords(ColumnRows rows, const double* spectrum, int numBins, double gain, bool colour) {
+    rows[0] = GreyWord(0);
+    for (int r = 1; r < numBins; ++r) rows[r] = ValueWord(spectrum[r] * gain, colour);
 }
 
-void TooSmallWords(UInt32* row, const double* spectrum, int numBins, int panelSize, double gain, bool colour) {
+void TooSmallWords(ColumnRows rows, const double* spectrum, int numBins, int panelSize, double gain, bool colour) {
     const int group = numBins / panelSize;
-    *row++ = GreyWord(0);
+    rows[0] = GreyWord(0);
     for (int r = 1; r < panelSize; ++r) {
         double sum = 0.0;
         for (int k = r * group; k < r * group + group; ++k) sum += spectrum[k] * gain;
-        *row++ = ValueWord(sum / group, colour);
+        rows[r] = ValueWord(sum / group, colour);
     }
 }
 
-void TooBigWords(UInt32* row, const double* spectrum, int numBins, int panelSize, double gain, bool colour) {
+// Each element fills rowsPerBin rows, moving linearly toward the next one's
+// value; the last element fills the rows left.
+void TooBigWords(ColumnRows rows, const double* spectrum, int numBins, int panelSize, double gain, bool colour) {
     const int rowsPerBin = panelSize / numBins;
-    row = std::fill_n(row, rowsPerBin, GreyWord(0));
-    double c = Clamp(spectrum[1] * gain);
-    for (int b = 1; b <= numBins - 2; ++b) {
-        const double d = Clamp(spectrum[b + 1] * gain);
-        row = InterpolatedWords(row, c, d, rowsPerBin, colour);
-        c = d;
+    for (int r = 0; r < rowsPerBin; ++r) rows[r] = GreyWord(0);
+    thread_local std::vector<double> values;
+    values.resize(std::size_t(numBins));
+    for (int b = 1; b < numBins; ++b) values[std::size_t(b)] = Clamp(spectrum[b] * gain);
+    const ColumnRows interpolated{&rows[rowsPerBin], rows.step};
+    if (colour) {
+        InterpolatedWords(interpolated, values.data() + 1, numBins - 2, rowsPerBin, ColourWord);
+    } else {
+        for (int b = 1; b < numBins; ++b) values[std::size_t(b)] = 255.0 - values[std::size_t(b)];
+        InterpolatedWords(interpolated, values.data() + 1, numBins - 2, rowsPerBin,
+                          [](double v) { return GreyWord(int(v)); });
     }
-    std::fill_n(row, panelSize - (numBins - 1) * rowsPerBin, ValueWord(spectrum[numBins - 1] * gain, colour));
+    const UInt32 last = ValueWord(spectrum[numBins - 1] * gain, colour);
+    for (int r = (numBins - 1) * rowsPerBin; r < panelSize; ++r) rows[r] = last;
 }
 
-void ColumnWords(UInt32* row, const double* spectrum, int numBins, int panelSize, double gain, bool colour) {
+void ColumnWords(ColumnRows rows, const double* spectrum, int numBins, int panelSize, double gain, bool colour) {
     if (panelSize > numBins) {
-        TooBigWords(row, spectrum, numBins, panelSize, gain, colour);
+        TooBigWords(rows, spectrum, numBins, panelSize, gain, colour);
     } else if (panelSize == numBins) {
-        JustRightWords(row, spectrum, numBins, gain, colour);
+        JustRightWords(rows, spectrum, numBins, gain, colour);
     } else {
-        TooSmallWords(row, spectrum, numBins, panelSize, gain, colour);
+        TooSmallWords(rows, spectrum, numBins, panelSize, gain, colour);
     }
 }
 
@@ -120,24 +140,24 @@ void WriteWords(UInt8*& pixel, int rowBytes, const UInt32* words, int rows) {
 }
 
 // A whole-image redraw computes this many neighbouring columns of one panel
-// into a tile, then writes the tile into the image row by row: column by
-// column, every pixel would land on another row of the image and miss the
-// cache. 64 columns of the tallest panel (128 KB) stay within a core's
-// second-level cache; the image rows get 256 bytes at a time.
+// into a tile of image rows, then copies the tile's rows into the image:
+// column by column, every pixel would land on another row of the image and
+// miss the cache. 64 columns of the tallest panel (128 KB) stay within a
+// core's second-level cache; the image rows get 256 bytes at a time.
 constexpr int kBlockColumns = 64;
 
-// Copies the tile (count columns of panelSize words, each from the bottom row
-// up) to the image with its top left at (left, top), inside the port's bounds
-// and clip as a copy into it would be.
+// Copies the first count columns of the tile (panelSize rows of kBlockColumns
+// words, the top row first) to the image with its top left at (left, top),
+// inside the port's bounds and clip as a copy into it would be.
 void WriteTile(GrafPort& port, const UInt32* tile, int panelSize, int top, int left, int count) {
     const int x0 = std::max({left, 0, int(port.clip.left)});
     const int x1 = std::min({left + count, port.width, int(port.clip.right)});
     const int y0 = std::max({top, 0, int(port.clip.top)});
     const int y1 = std::min({top + panelSize, port.height, int(port.clip.bottom)});
+    if (x1 <= x0) return;
     for (int y = y0; y < y1; ++y) {
-        UInt8* pixel = port.PixelAt(x0, y);
-        const UInt32* word = tile + std::size_t(x0 - left) * std::size_t(panelSize) + (top + panelSize - 1 - y);
-        for (int x = x0; x < x1; ++x, pixel += 4, word += panelSize) std::memcpy(pixel, word, 4);
+        const UInt32* row = tile + std::size_t(y - top) * kBlockColumns + (x0 - left);
+        std::memcpy(port.PixelAt(x0, y), row, std::size_t(x1 - x0) * 4);
     }
 }
 
@@ -173,21 +193,21 @@ void SpectrumPlotter::PlotColorPixel(UInt8* pixel, double v) {
 // first, then written, so the bytes written cannot alias the spectrum read.
 void SpectrumPlotter::RedrawOneTransformPanelJustRight(UInt8*& pixel, int rowBytes, const double* spectrum,
                                                        int numBins, int) {
-    JustRightWords(ColumnBuffer(numBins), spectrum, numBins, soundAnalyzer->GetSpectrumGain(),
+    JustRightWords({ColumnBuffer(numBins), 1}, spectrum, numBins, soundAnalyzer->GetSpectrumGain(),
                    soundAnalyzer->GetColorSpectrum());
     WriteWords(pixel, rowBytes, columnWords.data(), numBins);
 }
 
 void SpectrumPlotter::RedrawOneTransformPanelTooSmall(UInt8*& pixel, int rowBytes, const double* spectrum,
                                                       int numBins, int panelSize) {
-    TooSmallWords(ColumnBuffer(panelSize), spectrum, numBins, panelSize, soundAnalyzer->GetSpectrumGain(),
+    TooSmallWords({ColumnBuffer(panelSize), 1}, spectrum, numBins, panelSize, soundAnalyzer->GetSpectrumGain(),
                   soundAnalyzer->GetColorSpectrum());
     WriteWords(pixel, rowBytes, columnWords.data(), panelSize);
 }
 
 void SpectrumPlotter::RedrawOneTransformPanelTooBig(UInt8*& pixel, int rowBytes, const double* spectrum,
                                                     int numBins, int panelSize) {
-    TooBigWords(ColumnBuffer(panelSize), spectrum, numBins, panelSize, soundAnalyzer->GetSpectrumGain(),
+    TooBigWords({ColumnBuffer(panelSize), 1}, spectrum, numBins, panelSize, soundAnalyzer->GetSpectrumGain(),
                 soundAnalyzer->GetColorSpectrum());
     WriteWords(pixel, rowBytes, columnWords.data(), panelSize);
 }
@@ -257,8 +277,8 @@ void SpectrumPlotter::DrawPlaces(GrafPort& port, int width, long windowPos, int 
             const int columns = std::min({kBlockColumns, width - left, count - first});
             for (int c = 0; c < columns; ++c) {
                 fft.TransformSamples(start + (first + c) * hop, bandwidth);
-                ColumnWords(tile.data() + std::size_t(c) * std::size_t(panelSize), fft.GetSpectrum(),
-                            transformSize / 2, panelSize, gain, colour);
+                const ColumnRows rows{tile.data() + std::size_t(panelSize - 1) * kBlockColumns + c, -kBlockColumns};
+                ColumnWords(rows, fft.GetSpectrum(), transformSize / 2, panelSize, gain, colour);
             }
             if (columns > 0) WriteTile(port, tile.data(), panelSize, panel * panelSize, left, columns);
         }
