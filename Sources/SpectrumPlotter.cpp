@@ -38,90 +38,119 @@ constexpr UInt32 kGreyStep = PixelWord(1, 1, 1) ^ kAlphaWord;
 // grey lies in 0..255, so one multiplication sets all three bytes.
 UInt32 GreyWord(int grey) { return UInt32(grey) * kGreyStep | kAlphaWord; }
 
-// The four-colour scale for a value already clamped to 0..255.
+// The four-colour scale for a value already clamped to 0..255, in arithmetic
+// rather than branches, so that columns side by side are coloured together.
 UInt32 ColourWord(double v) {
-    const bool blueBand = v > 16 && v <= 32, hot = v > 32;
-    return PixelWord(blueBand ? 0 : 255, (v > 16 && v <= 254) ? 0 : 255, hot ? 0 : 255);
+    const UInt32 low = v > 16, blueBand = low & UInt32(v <= 32), notYellow = low & UInt32(v <= 254);
+    const UInt32 hot = v > 32;
+    return PixelWord((blueBand - 1) & 255, (notYellow - 1) & 255, (hot - 1) & 255);
 }
 
-// Values already multiplied by the gain.
-UInt32 ValueWord(double value, bool colour) {
-    const double v = Clamp(value);
-    return colour ? ColourWord(v) : GreyWord(int(255.0 - v));
-}
+// The spectra of a block of columns side by side: element b of column c at
+// power[b * stride + c].
+struct Spectra {
+    const double* power;
+    std::ptrdiff_t stride;
+    const double* Element(int b) const { return power + b * stride; }
+};
 
-// The words of one column: row r counted from the bottom lies step words
-// from row r - 1 (upward in a tile of image rows, step is negative).
-struct ColumnRows {
+// The pixels of a block of columns: row r, counted from the bottom of the
+// panel, starts step words after row r - 1 (a negative step in an image).
+struct BlockRows {
     UInt32* bottom;
     std::ptrdiff_t step;
-    UInt32& operator[](int r) const { return bottom[r * step]; }
+    UInt32* Row(int r) const { return bottom + r * step; }
 };
+
+// Every pixel of a panel follows from the spectrum in one of three ways: each
+// element one row, the average of several, or several rows moving linearly
+// toward the next element; the bottom row is black. The rows are made one at
+// a time across all columns of a block, so that the compiler does the same
+// arithmetic for several neighbouring columns at once, and the words of a row
+// are stored side by side.
+void BlackRows(BlockRows rows, int first, int last, int columns) {
+    for (int r = first; r < last; ++r) std::fill_n(rows.Row(r), columns, GreyWord(0));
+}
+
+void ValueRow(UInt32* out, const double* power, int columns, double gain, bool colour) {
+    if (colour) {
+        for (int c = 0; c < columns; ++c) out[c] = ColourWord(Clamp(power[c] * gain));
+    } else {
+        for (int c = 0; c < columns; ++c) out[c] = GreyWord(int(255.0 - Clamp(power[c] * gain)));
+    }
+}
+
+void JustRightWords(BlockRows rows, Spectra spectra, int columns, int numBins, double gain, bool colour) {
+    BlackRows(rows, 0, 1, columns);
+    for (int r = 1; r < numBins; ++r) ValueRow(rows.Row(r), spectra.Element(r), columns, gain, colour);
+}
+
+// A panel smaller than the spectrum shows the average of each group of
+// elements: out[r * outStride] for rows r = 1 .. panelSize - 1.
+void Averages(double* out, std::ptrdiff_t outStride, const double* spectrum, int numBins, int panelSize,
+              double gain) {
+    const int group = numBins / panelSize;
+    for (int r = 1; r < panelSize; ++r) {
+        double sum = 0.0;
+        for (int k = r * group; k < r * group + group; ++k) sum += spectrum[k] * gain;
+        out[r * outStride] = sum / group;
+    }
+}
+
+// averages holds the Averages of each column, already multiplied by the gain.
+void TooSmallWords(BlockRows rows, Spectra averages, int columns, int panelSize, bool colour) {
+    BlackRows(rows, 0, 1, columns);
+    for (int r = 1; r < panelSize; ++r) ValueRow(rows.Row(r), averages.Element(r), columns, 1.0, colour);
+}
 
 // Row j of element b, from its clamped value toward the next one's without
 // reaching it, is j * (next - value) * perRow + value, in the grey level for a
 // grey picture. rowsPerBin is a power of two, so multiplying by its reciprocal
-// gives exactly the quotient, without a division per pixel. The rows are made
-// j by j across all elements: the same arithmetic for neighbouring values,
-// which the compiler can do several at a time.
+// gives exactly the quotient, without a division per pixel.
 template <typename Word>
-void InterpolatedWords(ColumnRows rows, const double* values, int elements, int rowsPerBin, Word word) {
+void InterpolatedRows(BlockRows rows, const double* values, int columns, int numBins, int rowsPerBin, Word word) {
     const double perRow = 1.0 / rowsPerBin;
-    const std::ptrdiff_t binStep = rows.step * rowsPerBin;
-    for (int j = 0; j < rowsPerBin; ++j) {
-        const double step = j;
-        UInt32* out = &rows[j];
-        for (int b = 0; b < elements; ++b) {
-            out[b * binStep] = word(step * (values[b + 1] - values[b]) * perRow + values[b]);
+    for (int b = 1; b <= numBins - 2; ++b) {
+        const double* c0 = values + std::size_t(b) * std::size_t(columns);
+        const double* c1 = c0 + columns;
+        for (int j = 0; j < rowsPerBin; ++j) {
+            const double step = j;
+            UInt32* out = rows.Row(b * rowsPerBin + j);
+            for (int c = 0; c < columns; ++c) out[c] = word(step * (c1[c] - c0[c]) * perRow + c0[c]);
         }
     }
 }
 
-// One column's pixels in the three ways a panel can hold the numBins elements
-// of a spectrum: each element one row, the average of several, or several
-// rows moving linearly toward the next element. The bottom row is black.
-void JustRightWords(ColumnRows rows, const double* spectrum, int numBins, double gain, bool colour) {
-    rows[0] = GreyWord(0);
-    for (int r = 1; r < numBins; ++r) rows[r] = ValueWord(spectrum[r] * gain, colour);
-}
-
-void TooSmallWords(ColumnRows rows, const double* spectrum, int numBins, int panelSize, double gain, bool colour) {
-    const int group = numBins / panelSize;
-    rows[0] = GreyWord(0);
-    for (int r = 1; r < panelSize; ++r) {
-        double sum = 0.0;
-        for (int k = r * group; k < r * group + group; ++k) sum += spectrum[k] * gain;
-        rows[r] = ValueWord(sum / group, colour);
-    }
-}
-
-// Each element fills rowsPerBin rows, moving linearly toward the next one's
-// value; the last element fills the rows left.
-void TooBigWords(ColumnRows rows, const double* spectrum, int numBins, int panelSize, double gain, bool colour) {
+void TooBigWords(BlockRows rows, Spectra spectra, int columns, int numBins, int panelSize, double gain,
+                 bool colour) {
     const int rowsPerBin = panelSize / numBins;
-    for (int r = 0; r < rowsPerBin; ++r) rows[r] = GreyWord(0);
+    BlackRows(rows, 0, rowsPerBin, columns);
     thread_local std::vector<double> values;
-    values.resize(std::size_t(numBins));
-    for (int b = 1; b < numBins; ++b) values[std::size_t(b)] = Clamp(spectrum[b] * gain);
-    const ColumnRows interpolated{&rows[rowsPerBin], rows.step};
-    if (colour) {
-        InterpolatedWords(interpolated, values.data() + 1, numBins - 2, rowsPerBin, ColourWord);
-    } else {
-        for (int b = 1; b < numBins; ++b) values[std::size_t(b)] = 255.0 - values[std::size_t(b)];
-        InterpolatedWords(interpolated, values.data() + 1, numBins - 2, rowsPerBin,
-                          [](double v) { return GreyWord(int(v)); });
+    values.resize(std::size_t(numBins) * std::size_t(columns));
+    for (int b = 1; b < numBins; ++b) {
+        const double* power = spectra.Element(b);
+        double* value = values.data() + std::size_t(b) * std::size_t(columns);
+        for (int c = 0; c < columns; ++c) value[c] = colour ? Clamp(power[c] * gain) : 255.0 - Clamp(power[c] * gain);
     }
-    const UInt32 last = ValueWord(spectrum[numBins - 1] * gain, colour);
-    for (int r = (numBins - 1) * rowsPerBin; r < panelSize; ++r) rows[r] = last;
+    if (colour) {
+        InterpolatedRows(rows, values.data(), columns, numBins, rowsPerBin, ColourWord);
+    } else {
+        InterpolatedRows(rows, values.data(), columns, numBins, rowsPerBin, [](double v) { return GreyWord(int(v)); });
+    }
+    for (int r = (numBins - 1) * rowsPerBin; r < panelSize; ++r) {
+        ValueRow(rows.Row(r), spectra.Element(numBins - 1), columns, gain, colour);
+    }
 }
 
-void ColumnWords(ColumnRows rows, const double* spectrum, int numBins, int panelSize, double gain, bool colour) {
+// What a block's spectra must hold: the averages when the panel is smaller
+// than the spectrum, else the spectrum itself.
+void BlockWords(BlockRows rows, Spectra spectra, int columns, int numBins, int panelSize, double gain, bool colour) {
     if (panelSize > numBins) {
-        TooBigWords(rows, spectrum, numBins, panelSize, gain, colour);
+        TooBigWords(rows, spectra, columns, numBins, panelSize, gain, colour);
     } else if (panelSize == numBins) {
-        JustRightWords(rows, spectrum, numBins, gain, colour);
+        JustRightWords(rows, spectra, columns, numBins, gain, colour);
     } else {
-        TooSmallWords(rows, spectrum, numBins, panelSize, gain, colour);
+        TooSmallWords(rows, spectra, columns, panelSize, colour);
     }
 }
 
@@ -193,21 +222,23 @@ void SpectrumPlotter::PlotColorPixel(UInt8* pixel, double v) {
 // first, then written, so the bytes written cannot alias the spectrum read.
 void SpectrumPlotter::RedrawOneTransformPanelJustRight(UInt8*& pixel, int rowBytes, const double* spectrum,
                                                        int numBins, int) {
-    JustRightWords({ColumnBuffer(numBins), 1}, spectrum, numBins, soundAnalyzer->GetSpectrumGain(),
+    JustRightWords({ColumnBuffer(numBins), 1}, {spectrum, 1}, 1, numBins, soundAnalyzer->GetSpectrumGain(),
                    soundAnalyzer->GetColorSpectrum());
     WriteWords(pixel, rowBytes, columnWords.data(), numBins);
 }
 
 void SpectrumPlotter::RedrawOneTransformPanelTooSmall(UInt8*& pixel, int rowBytes, const double* spectrum,
                                                       int numBins, int panelSize) {
-    TooSmallWords({ColumnBuffer(panelSize), 1}, spectrum, numBins, panelSize, soundAnalyzer->GetSpectrumGain(),
+    columnAverages.resize(static_cast<std::size_t>(panelSize));
+    Averages(columnAverages.data(), 1, spectrum, numBins, panelSize, soundAnalyzer->GetSpectrumGain());
+    TooSmallWords({ColumnBuffer(panelSize), 1}, {columnAverages.data(), 1}, 1, panelSize,
                   soundAnalyzer->GetColorSpectrum());
     WriteWords(pixel, rowBytes, columnWords.data(), panelSize);
 }
 
 void SpectrumPlotter::RedrawOneTransformPanelTooBig(UInt8*& pixel, int rowBytes, const double* spectrum,
                                                     int numBins, int panelSize) {
-    TooBigWords({ColumnBuffer(panelSize), 1}, spectrum, numBins, panelSize, soundAnalyzer->GetSpectrumGain(),
+    TooBigWords({ColumnBuffer(panelSize), 1}, {spectrum, 1}, 1, numBins, panelSize, soundAnalyzer->GetSpectrumGain(),
                 soundAnalyzer->GetColorSpectrum());
     WriteWords(pixel, rowBytes, columnWords.data(), panelSize);
 }
@@ -269,18 +300,28 @@ void SpectrumPlotter::DrawPlaces(GrafPort& port, int width, long windowPos, int 
         fft->SetNumSamplesPerPlot(transformSize);
     }
     std::atomic<int> nextBlock{0};
+    const int numBins = transformSize / 2;
     auto drawBlocks = [&](FFTInterface& fft) {
         std::vector<UInt32> tile(std::size_t(kBlockColumns) * std::size_t(panelSize));
+        const int elements = std::min(numBins, panelSize);
+        std::vector<double> power(std::size_t(kBlockColumns) * std::size_t(elements));
+        const BlockRows rows{tile.data() + std::size_t(panelSize - 1) * kBlockColumns, -kBlockColumns};
         for (int block = nextBlock++; block < blocks; block = nextBlock++) {
             const int panel = block / blocksPerPanel, left = (block % blocksPerPanel) * kBlockColumns;
             const int first = panel * width + left;
             const int columns = std::min({kBlockColumns, width - left, count - first});
+            if (columns <= 0) continue;
             for (int c = 0; c < columns; ++c) {
                 fft.TransformSamples(start + (first + c) * hop, bandwidth);
-                const ColumnRows rows{tile.data() + std::size_t(panelSize - 1) * kBlockColumns + c, -kBlockColumns};
-                ColumnWords(rows, fft.GetSpectrum(), transformSize / 2, panelSize, gain, colour);
+                const double* spectrum = fft.GetSpectrum();
+                if (numBins > panelSize) {
+                    Averages(power.data() + c, kBlockColumns, spectrum, numBins, panelSize, gain);
+                } else {
+                    for (int b = 0; b < numBins; ++b) power[std::size_t(b) * kBlockColumns + std::size_t(c)] = spectrum[b];
+                }
             }
-            if (columns > 0) WriteTile(port, tile.data(), panelSize, panel * panelSize, left, columns);
+            BlockWords(rows, {power.data(), kBlockColumns}, columns, numBins, panelSize, gain, colour);
+            WriteTile(port, tile.data(), panelSize, panel * panelSize, left, columns);
         }
     };
     std::vector<std::thread> helpers;

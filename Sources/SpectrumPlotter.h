@@ -61,5 +61,6 @@ private:
     FFTInterface* fftInterface = nullptr;
     GWorldWrapper* gww = nullptr;
     std::vector<UInt32> columnWords;
+    std::vector<double> columnAverages;
     int drawingThreads = 0;
 };
