@@ -3,6 +3,7 @@
 #include "FFTRoutines.h"
 
 #include <cmath>
+#include <new>
 #include <numbers>
 
 namespace {
@@ -13,10 +14,11 @@ int Log2Size(long n) { return (int)std::round(std::log2((double)n)); }
 
 FFTInterface::FFTInterface() { SetNumSamplesPerPlot(256); }
 
+void FFTInterface::RowDeleter::operator()(float* row) const { deleteRowBuffer(row); }
+
 void FFTInterface::SetNumSamplesPerPlot(long n) {
     if (n == numSamplesPerPlot) return;
     numSamplesPerPlot = n;
-    samples = std::make_unique<float[]>(n);
     spectrum = std::make_unique<double[]>(n / 2);
     // The periodic form (divided by N, not N - 1): half-overlapping transforms
     // then weigh every sample equally. Made once per size, as a cosine per
@@ -28,6 +30,8 @@ void FFTInterface::SetNumSamplesPerPlot(long n) {
     // Each size's tables are built once per process, so switching back is free.
     log2Size = Log2Size(n);
     fftInit(log2Size);
+    samples.reset(newRowBuffer(log2Size));
+    if (!samples) throw std::bad_alloc();
 }
 
 void FFTInterface::Feed16bitSamples(const int16_t* first, long stride) {
@@ -37,9 +41,25 @@ void FFTInterface::Feed16bitSamples(const int16_t* first, long stride) {
 void FFTInterface::CalculateFFT() {
     const long n = numSamplesPerPlot;
     for (long i = 0; i < n; ++i) samples[i] = (float)(hannWindow[i] * samples[i]);
-    rffts(samples.get(), log2Size, 1);
-    // The packed layout puts X[N/2] beside X[0], so element 0 is the sum of both powers.
-    for (long k = 0; k < n / 2; ++k) {
+    TransformWindowed();
+}
+
+// A 16-bit sample converts to float exactly, so windowing it at once gives the
+// same floats as feeding it first.
+void FFTInterface::TransformSamples(const int16_t* first, long stride) {
+    const long n = numSamplesPerPlot;
+    for (long i = 0; i < n; ++i) samples[i] = (float)(hannWindow[i] * first[i * stride]);
+    TransformWindowed();
+}
+
+void FFTInterface::TransformWindowed() {
+    const long n = numSamplesPerPlot;
+    rfftRow(samples.get(), log2Size);
+    // Element 0 is the sum of the 0 Hz and the half-rate powers, both real.
+    if (n < 2) return;
+    const double zero = samples[0], half = samples[n];
+    spectrum[0] = zero * zero + half * half;
+    for (long k = 1; k < n / 2; ++k) {
         const double a = samples[2 * k];
         const double b = samples[2 * k + 1];
         spectrum[k] = a * a + b * b;

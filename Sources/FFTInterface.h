@@ -24,15 +24,28 @@ public:
     // Windows the fed samples, transforms them and fills the spectrum.
     void CalculateFFT();
 
+    // Feed16bitSamples and CalculateFFT in one pass over the samples, with the
+    // same spectrum to the bit.
+    void TransformSamples(const int16_t* first, long stride);
+
     // The N/2 powers of the last CalculateFFT, in squared raw sample units.
     // Element k is bin k, centred on k * (sample rate / stride) / N; element 0
     // holds the 0 Hz and the half-rate power together. Valid until the size changes.
     double* GetSpectrum() const { return spectrum.get(); }
 
 private:
+    void TransformWindowed();  // the windowed samples into the spectrum
+
+    struct RowDeleter {
+        void operator()(float* row) const;
+    };
+
     long numSamplesPerPlot = 0;
     int log2Size = 0;  // M = log2 N, for the FFT routines
-    std::unique_ptr<float[]> samples;   // the fed samples, then the packed transform in place
+    // The fed samples, then their transform in place (N + 2 floats). Each
+    // object has its own, so objects may transform on different threads once
+    // each was sized on one thread.
+    std::unique_ptr<float[], RowDeleter> samples;
     std::unique_ptr<double[]> spectrum;
     std::unique_ptr<double[]> hannWindow;  // the N window factors, made with the arrays
 };

@@ -89,6 +89,7 @@ public:
     void ProcessOptionClick(Point where);  // where: window-local pixels
     void RedrawRect(Rect r, bool inverse);  // r: window-local pixels
     GWorldWrapper* GetGWorld() const { return gww; }
+    SpectrumPlotter* GetSpectrumPlotter() const { return spectrumPlotter; }
     WindowRef GetFreqScaleWindow() const { return freqScaleWindow; }
     WindowRef GetTimeScaleWindow() const { return timeScaleWindow; }
 

@@ -1,12 +1,15 @@
 // Draws the spectrogram: one transform becomes one column of grey or colour
-// pixels, one panel high, frequency rising from the bottom of the panel. The
-// column is written into a one-pixel-wide image and copied into the current
-// port, which the main window has made its main image.
+// pixels, one panel high, frequency rising from the bottom of the panel. A
+// live column is written into a one-pixel-wide image and copied into the
+// current port, which the main window has made its main image. A whole image
+// is drawn in blocks of columns on every core, each block written into the
+// port row by row; its pixels are those the columns drawn one by one give.
 #pragma once
 
 #include "Toolbox.h"
 
 #include <cstdint>
+#include <vector>
 
 class FFTInterface;
 class GWorldWrapper;
@@ -27,8 +30,11 @@ public:
     // where the column goes in the current port.
     void RedrawOneTransform(const int16_t* samples, int transformSize, int bandwidth, int panelTop, int x,
                             int panelSize);
-    // Fills every place of an image of bounds from sample windowPos on.
+    // Fills every place of an image of bounds, in the current port, from
+    // sample windowPos on. Returns when every thread it used has finished.
     void RedrawWholeImage(Rect bounds, long windowPos);
+    // The threads a whole-image redraw uses; 0, the default, uses every core.
+    void SetDrawingThreads(int count) { drawingThreads = count; }
     void CreateOrResizeGWorld(int panelSize);
 
     // The column fillers write rows upward from pixel (the red byte of the
@@ -45,8 +51,16 @@ public:
     GWorldWrapper* GetColumnImage() const { return gww; }
 
 private:
+    UInt32* ColumnBuffer(int rows);  // room for the words of a column of rows pixels
+    // Draws the first count places of the image into port.
+    void DrawPlaces(GrafPort& port, int width, long windowPos, int count);
+    int ThreadsFor(int blocks) const;
+
     SoundAnalyzer* soundAnalyzer = nullptr;
     RamSoundBuffer* ramSoundBuffer = nullptr;
     FFTInterface* fftInterface = nullptr;
     GWorldWrapper* gww = nullptr;
+    std::vector<UInt32> columnWords;
+    std::vector<double> columnAverages;
+    int drawingThreads = 0;
 };

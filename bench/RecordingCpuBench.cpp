@@ -3,6 +3,10 @@
 // program and its sound input helper over 20 s, while a paced feeder writes 20 s of sound into a private
 // sound server. The program runs on its own virtual display (Xvfb) and is
 // driven by keys, as a person would drive it.
+// The floor is measured in the same run, over the same 20 s: parec, the sound
+// server's own command-line client, receiving the same stream and throwing it
+// away. The wake-ups (context switches) of every thread of both show where the
+// time goes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -92,13 +97,40 @@ void Stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
+std::vector<pid_t> Children(pid_t pid) {
+    std::vector<pid_t> found;
+    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    for (pid_t child = 0; children >> child;) found.push_back(child);
+    return found;
+}
+
 // The application's own time and that of its helper processes (the sound
 // input runs in one), which are its children while they run.
 long ApplicationCpuTicks(pid_t pid) {
     long ticks = CpuTicks(pid);
-    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    for (pid_t child = 0; children >> child;) ticks += CpuTicks(child);
+    for (pid_t child : Children(pid)) ticks += CpuTicks(child);
     return ticks;
+}
+
+// Context switches of every thread of the process: about one per wake-up.
+long Switches(pid_t pid) {
+    long total = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.find("voluntary_ctxt_switches:") != std::string::npos) {
+                total += std::stol(line.substr(line.find(':') + 1));
+            }
+        }
+    }
+    return total;
+}
+
+long ApplicationSwitches(pid_t pid) {
+    long total = Switches(pid);
+    for (pid_t child : Children(pid)) total += Switches(child);
+    return total;
 }
 
 void BM_RecordingCpu(benchmark::State& state) {
@@ -124,24 +156,36 @@ void BM_RecordingCpu(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::system((xdotool + "ctrl+r").c_str());  // starts recording
     std::thread feeder(Feed, dir + "/src.fifo", kSeconds + 2.0);
+    const pid_t parec = Spawn({"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=1", "--device=testsrc",
+                               "/dev/null"},
+                              env);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    double percent = 0.0;
+    double percent = 0.0, parecPercent = 0.0, wakeUps = 0.0, parecWakeUps = 0.0;
     for (auto _ : state) {
-        const long before = ApplicationCpuTicks(app);
+        const long before = ApplicationCpuTicks(app), parecBefore = CpuTicks(parec);
+        const long switchesBefore = ApplicationSwitches(app), parecSwitchesBefore = Switches(parec);
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double cpu = double(ApplicationCpuTicks(app) - before) / double(sysconf(_SC_CLK_TCK));
-        percent = 100.0 * cpu / wall;
+        const double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
+        percent = 100.0 * double(ApplicationCpuTicks(app) - before) / ticksPerSecond / wall;
+        parecPercent = 100.0 * double(CpuTicks(parec) - parecBefore) / ticksPerSecond / wall;
+        wakeUps = double(ApplicationSwitches(app) - switchesBefore) / wall;
+        parecWakeUps = double(Switches(parec) - parecSwitchesBefore) / wall;
         state.SetIterationTime(wall);
     }
     feeder.join();
+    Stop(parec);
     Stop(app);
     Stop(xvfb);
     Run("bash " + scripts + " stop " + server);
     std::system(("rm -rf " + std::string(folder)).c_str());
     state.counters["cpu_percent_of_one_core"] = percent;
-    state.counters["target_percent"] = 3.0;
+    state.counters["parec_percent_of_one_core"] = parecPercent;
+    state.counters["x_parec"] = parecPercent > 0 ? percent / parecPercent : 0.0;
+    state.counters["switches_per_second"] = wakeUps;
+    state.counters["parec_switches_per_second"] = parecWakeUps;
+    state.counters["target_percent"] = 2.0;
 }
 
 }  // namespace

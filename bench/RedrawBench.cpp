@@ -13,6 +13,7 @@
 #include "RamSoundBuffer.h"
 #include "SoundAnalyzer.h"
 #include "SoundSourceInterface.h"
+#include "SpectrumPlotter.h"
 #include "Toolbox.h"
 #include "WindowBufferPosition.h"
 
@@ -24,6 +25,8 @@
 #include <ctime>
 #include <memory>
 #include <numbers>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -124,21 +127,32 @@ void SetTransformCounters(benchmark::State& state, int transforms, double second
 }
 
 // Hann window (precomputed), FFTW real transform and power spectrum of every
-// transform a whole-window redraw computes, without any pixel.
-void BM_BareTransforms(benchmark::State& state, int setting) {
-    EnsureRecorded();
-    const Setting& s = kSettings[setting];
-    const int n = s.transformSize, hop = n * s.bandwidth / 2;
-    const int transforms = PlacesFilled(s);
-    std::vector<double> window(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) window[std::size_t(i)] = (1.0 - std::cos(2.0 * std::numbers::pi * i / n)) / 2.0;
-    float* in = fftwf_alloc_real(std::size_t(n));
-    fftwf_complex* out = fftwf_alloc_complex(std::size_t(n / 2 + 1));
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
-    std::vector<double> power(static_cast<std::size_t>(n / 2));
-    const int16_t* samples = gApp->GetRamSoundBuffer()->GetStart();
-    double seconds = 0.0;
-    for (auto _ : state) {
+// transform a whole-window redraw computes, without any pixel, on one thread.
+class BareTransforms {
+public:
+    explicit BareTransforms(int setting)
+        : s(kSettings[setting]), transforms(PlacesFilled(s)), window(std::size_t(s.transformSize)),
+          power(std::size_t(s.transformSize / 2)) {
+        const int n = s.transformSize;
+        for (int i = 0; i < n; ++i) window[std::size_t(i)] = (1.0 - std::cos(2.0 * std::numbers::pi * i / n)) / 2.0;
+        in = fftwf_alloc_real(std::size_t(n));
+        out = fftwf_alloc_complex(std::size_t(n / 2 + 1));
+        plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
+    }
+    ~BareTransforms() {
+        fftwf_destroy_plan(plan);
+        fftwf_free(out);
+        fftwf_free(in);
+    }
+    BareTransforms(const BareTransforms&) = delete;
+    BareTransforms& operator=(const BareTransforms&) = delete;
+
+    int Transforms() const { return transforms; }
+
+    // This thread's CPU seconds for one whole window of transforms.
+    double Run() {
+        const int n = s.transformSize, hop = n * s.bandwidth / 2;
+        const int16_t* samples = gApp->GetRamSoundBuffer()->GetStart();
         const double start = ThreadSeconds();
         for (int t = 0; t < transforms; ++t) {
             const int16_t* first = samples + std::size_t(t) * std::size_t(hop);
@@ -150,30 +164,68 @@ void BM_BareTransforms(benchmark::State& state, int setting) {
             }
             benchmark::DoNotOptimize(power.data());
         }
-        seconds += ThreadSeconds() - start;
+        return ThreadSeconds() - start;
     }
-    fftwf_destroy_plan(plan);
-    fftwf_free(out);
-    fftwf_free(in);
+
+private:
+    const Setting& s;
+    int transforms;
+    std::vector<double> window;
+    std::vector<double> power;
+    float* in = nullptr;
+    fftwf_complex* out = nullptr;
+    fftwf_plan plan = nullptr;
+};
+
+void BM_BareTransforms(benchmark::State& state, int setting) {
+    EnsureRecorded();
+    BareTransforms bare(setting);
+    double seconds = 0.0;
+    for (auto _ : state) seconds += bare.Run();
     gBareSecondsPerRedraw[setting] = seconds / double(state.iterations());
-    gBareSecondsPerTransform[setting] = gBareSecondsPerRedraw[setting] / transforms;
-    SetTransformCounters(state, transforms, seconds / double(state.iterations()));
+    gBareSecondsPerTransform[setting] = gBareSecondsPerRedraw[setting] / bare.Transforms();
+    SetTransformCounters(state, bare.Transforms(), seconds / double(state.iterations()));
 }
 
-void BM_RedrawWholeWindow(benchmark::State& state, int setting) {
+double WallSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Each iteration runs the bare transforms and then the redraw, so every ratio
+// compares two costs measured side by side. On one thread the redraw's cost
+// is this thread's CPU time. On every core it is the time until the redraw
+// returns, against the bare cost on one thread; cpu_x_bare gives the CPU time
+// of all its threads, which shows what the other jobs on the machine took
+// from the elapsed time.
+void BM_RedrawWholeWindow(benchmark::State& state, int setting, int threads) {
     EnsureRecorded();
     const Setting& s = kSettings[setting];
     Use(s);
     MainWindow& main = *gApp->GetMainWindow();
-    double seconds = 0.0;
+    main.GetSpectrumPlotter()->SetDrawingThreads(threads);
+    BareTransforms bare(setting);
+    double bareSeconds = 0.0, seconds = 0.0, cpuSeconds = 0.0;
     for (auto _ : state) {
-        const double start = ThreadSeconds();
+        bareSeconds += bare.Run();
+        const double wallStart = WallSeconds(), threadStart = ThreadSeconds(), processStart = ProcessSeconds();
         main.RedrawWholeWindow();
-        seconds += ThreadSeconds() - start;
+        seconds += threads == 1 ? ThreadSeconds() - threadStart : WallSeconds() - wallStart;
+        cpuSeconds += ProcessSeconds() - processStart;
     }
     const double perRedraw = seconds / double(state.iterations());
-    SetTransformCounters(state, PlacesFilled(s), perRedraw);
-    SetRatioToBare(state, perRedraw, gBareSecondsPerRedraw[setting]);
+    SetTransformCounters(state, bare.Transforms(), perRedraw);
+    state.counters["x_bare"] = seconds / bareSeconds;
+    state.counters["cpu_x_bare"] = cpuSeconds / bareSeconds;
+    state.counters["threads"] = threads ? threads : int(std::thread::hardware_concurrency());
+    main.GetSpectrumPlotter()->SetDrawingThreads(0);
     Use(kSettings[0]);
 }
 
@@ -263,9 +315,11 @@ void RegisterAll() {
     for (int i = 0; i < 2; ++i) {
         benchmark::RegisterBenchmark((std::string("BareTransforms/") + names[i]).c_str(), BM_BareTransforms, i)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("RedrawWholeWindow1920x1080/") + names[i]).c_str(),
-                                     BM_RedrawWholeWindow, i)
-            ->Unit(benchmark::kMillisecond);
+        for (auto [threads, label] : {std::pair{1, "/OneThread"}, std::pair{0, "/EveryCore"}}) {
+            benchmark::RegisterBenchmark((std::string("RedrawWholeWindow1920x1080/") + names[i] + label).c_str(),
+                                         BM_RedrawWholeWindow, i, threads)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::RegisterBenchmark("ToolboxShare/ColumnCopies/Transform128Bandwidth2Panel128", BM_ColumnCopies)
         ->Unit(benchmark::kMillisecond);

@@ -62,3 +62,17 @@ void rffts(float* data, long M, long Rows) {
     const std::size_t n = std::size_t{1} << M;
     for (long row = 0; row < Rows; ++row, data += n) TransformRow(gSizeTables[M], data, n);
 }
+
+float* newRowBuffer(long M) {
+    if (M < 0 || M > kMaxLog2Size) return nullptr;
+    return static_cast<float*>(fftwf_malloc(sizeof(float) * ((std::size_t{1} << M) + 2)));
+}
+
+void deleteRowBuffer(float* buffer) { fftwf_free(buffer); }
+
+// FFTW's aligned allocation matches the alignment of the planning buffer, as
+// running a plan on other arrays requires.
+void rfftRow(float* buffer, long M) {
+    if (M < 0 || M > kMaxLog2Size || !gSizeTables[M].plan) return;
+    fftwf_execute_dft_r2c(gSizeTables[M].plan, buffer, reinterpret_cast<fftwf_complex*>(buffer));
+}

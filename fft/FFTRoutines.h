@@ -17,3 +17,13 @@ long fftInit(long M);
 // A size not yet prepared is prepared on the spot; if that fails, the data is left
 // as it was. Not safe to call from more than one thread.
 void rffts(float* data, long M, long Rows);
+
+// For transforms on several threads at once. A row buffer holds N + 2 floats:
+// rfftRow transforms its first N in place and leaves X[k] unpacked at
+// buffer[2k], buffer[2k + 1] for k = 0..N/2, by the same plan as rffts, so the
+// values are the same to the bit. fftInit(M) must have returned 0, on one
+// thread, before the first rfftRow of that size; rfftRow may then run on many
+// threads at once, each on its own buffer.
+float* newRowBuffer(long M);  // nullptr when memory ran out or M is out of range
+void deleteRowBuffer(float* buffer);
+void rfftRow(float* buffer, long M);

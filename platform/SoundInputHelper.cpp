@@ -24,9 +24,11 @@ namespace {
 
 // Seconds of sound Qt is asked to hold for the input.
 constexpr int kDeviceBufferSeconds = 3;
-// How often the input is emptied besides when it says sound is ready: the
-// sound server's queues hold far more than arrives in this time.
-constexpr int kDrainMilliseconds = 5;
+// How often the input is emptied, and the sound passed on: once per chunk the
+// application takes (882 samples), so that neither process wakes up more
+// often than the picture can use. The sound server's queues hold far more
+// than arrives in this time.
+constexpr int kDrainMilliseconds = 20;
 // Sound kept while the application does not read it: the longest take and a
 // minute more, so a take is never cut short by a busy application.
 constexpr qint64 kBacklogBytes = 33LL * 60 * 44100 * 2;
@@ -70,7 +72,6 @@ public:
         output->setEnabled(false);
         connect(output, &QSocketNotifier::activated, this, &Helper::Flush);
         Send("OK\n", 3);
-        connect(io, &QIODevice::readyRead, this, &Helper::Drain);
         connect(source, &QAudioSource::stateChanged, this, &Helper::Watch);
         connect(&drainTimer, &QTimer::timeout, this, &Helper::Drain);
         drainTimer.start(kDrainMilliseconds);

@@ -1,16 +1,20 @@
 #include "SpectrumPlotter.h"
 
 #include "AppHarness.h"
+#include "FFTRoutines.h"
 #include "SpectrogramFixture.h"
 #include "Signals.h"
 #include "GWorldWrapper.h"
 #include "MainObject.h"
+#include "PlaceWalk.h"
 #include "RamSoundBuffer.h"
 #include "SoundAnalyzer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <ostream>
 #include <utility>
@@ -344,5 +348,167 @@ INSTANTIATE_TEST_SUITE_P(SpectrumPlotter, WholeImage,
                                            WholeImageCase{"EndsInTheSecondPanel", 2047, 0, 14},
                                            WholeImageCase{"FillsTheImage", 3000, 0, 20}),
                          [](const auto& info) { return info.param.name; });
+
+// The drawing as it was first written, one column and one pixel at a time:
+// the Hann window, the packed transform, the three ways of filling a panel and
+// the white line after the recording's end. The faster drawings must give its
+// bytes exactly.
+namespace reference {
+
+std::vector<double> Spectrum(const int16_t* first, int n, int stride) {
+    std::vector<float> x(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double hann = (1.0 - std::cos(2.0 * std::numbers::pi * double(i) / double(n))) / 2.0;
+        x[std::size_t(i)] = float(hann * float(first[i * stride]));
+    }
+    rffts(x.data(), std::lround(std::log2(n)), 1);
+    std::vector<double> power(static_cast<std::size_t>(n / 2));
+    for (int k = 0; k < n / 2; ++k) {
+        const double a = x[std::size_t(2 * k)], b = x[std::size_t(2 * k + 1)];
+        power[std::size_t(k)] = a * a + b * b;
+    }
+    return power;
+}
+
+void Pixel(UInt8* p, double clamped, bool colour) {
+    if (colour) {
+        p[0] = (clamped > 16 && clamped <= 32) ? 0 : 255;
+        p[1] = (clamped > 16 && clamped <= 254) ? 0 : 255;
+        p[2] = clamped > 32 ? 0 : 255;
+    } else {
+        p[0] = p[1] = p[2] = UInt8(int(255.0 - clamped));
+    }
+}
+
+double Clamp(double v) { return std::clamp(v, 0.0, 255.0); }
+
+// p: the red byte of the column's bottom pixel.
+void Column(UInt8* p, int rowBytes, const std::vector<double>& s, int panelSize, double gain, bool colour) {
+    const int numBins = int(s.size());
+    auto black = [&] { p[0] = p[1] = p[2] = 0; p -= rowBytes; };
+    auto value = [&](double v) { Pixel(p, Clamp(v), colour); p -= rowBytes; };
+    if (panelSize == numBins) {
+        black();
+        for (int r = 1; r < numBins; ++r) value(s[std::size_t(r)] * gain);
+    } else if (panelSize < numBins) {
+        const int group = numBins / panelSize;
+        black();
+        for (int r = 1; r < panelSize; ++r) {
+            double sum = 0.0;
+            for (int k = r * group; k < r * group + group; ++k) sum += s[std::size_t(k)] * gain;
+            value(sum / group);
+        }
+    } else {
+        const int rows = panelSize / numBins;
+        const double perRow = 1.0 / rows;
+        for (int j = 0; j < rows; ++j) black();
+        double c = Clamp(s[1] * gain);
+        for (int b = 1; b <= numBins - 2; ++b) {
+            const double d = Clamp(s[std::size_t(b) + 1] * gain);
+            for (int j = 0; j < rows; ++j, p -= rowBytes) {
+                if (colour) {
+                    Pixel(p, j * (d - c) * perRow + c, true);
+                } else {
+                    const double gc = 255.0 - c, gd = 255.0 - d;
+                    p[0] = p[1] = p[2] = UInt8(int(j * (gd - gc) * perRow + gc));
+                }
+            }
+            c = d;
+        }
+        for (int row = (numBins - 1) * rows; row < panelSize; ++row) value(s[std::size_t(numBins) - 1] * gain);
+    }
+}
+
+void Image(GWorldWrapper& image, const SoundAnalyzer& analyzer, const RamSoundBuffer& buffer, long windowPos) {
+    auto* base = reinterpret_cast<UInt8*>(GetPixBaseAddr(image.GetSrcPixMap()));
+    const int rowBytes = image.GetSrcRowBytes();
+    const int width = image.GetDim().right, height = image.GetDim().bottom;
+    const int panelSize = analyzer.GetPanelSize(), n = analyzer.GetTransformSize(), stride = analyzer.GetBandwidth();
+    const int span = n * stride, hop = span / analyzer.GetTransformOverlapScaler();
+    long s = windowPos;
+    for (int place = 0; place < width * (height / panelSize); ++place) {
+        const int x = place % width, top = panelSize * (place / width);
+        if (s + span <= buffer.GetBufferNumRecordedShorts()) {
+            Column(base + (top + panelSize - 1) * rowBytes + 4 * x + 1, rowBytes, Spectrum(buffer.GetStart() + s, n, stride),
+                   panelSize, analyzer.GetSpectrumGain(), analyzer.GetColorSpectrum());
+            s += hop;
+        } else {
+            for (int y = top; y <= std::min(top + panelSize, height - 1); ++y) {
+                UInt8* p = base + y * rowBytes + 4 * x + 1;
+                p[0] = p[1] = p[2] = 255;
+            }
+        }
+    }
+}
+
+}  // namespace reference
+
+struct BlockCase {
+    const char* name;
+    int transformSize, bandwidth, panelSize;
+    double gain;
+    bool colour;
+    int width, height;
+    int recordedPlaces;  // whole transforms recorded, from the window position on
+    int threads;
+};
+
+void ExpectSameBytes(GWorldWrapper& want, GWorldWrapper& got, const char* what) {
+    const auto* a = reinterpret_cast<const UInt8*>(GetPixBaseAddr(want.GetSrcPixMap()));
+    const auto* b = reinterpret_cast<const UInt8*>(GetPixBaseAddr(got.GetSrcPixMap()));
+    const int rowBytes = want.GetSrcRowBytes();
+    for (int y = 0; y < want.GetDim().bottom; ++y) {
+        const std::size_t row = std::size_t(y) * std::size_t(rowBytes);
+        ASSERT_EQ(std::memcmp(a + row, b + row, std::size_t(rowBytes)), 0) << what << ", row " << y;
+    }
+}
+
+// The whole image drawn in blocks on several threads, and drawn column by
+// column as the live drawing does, against the reference drawing, byte for
+// byte. The images are painted black first, so no pixel left unwritten can
+// pass for a drawn one.
+class BlocksAgainstColumns : public SpectrumPlotterTest, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(BlocksAgainstColumns, DrawTheSameBytes) {
+    const BlockCase& c = GetParam();
+    Analyzer().SetSettings(c.transformSize, c.bandwidth, c.panelSize, c.gain, c.colour);
+    const int span = c.transformSize * c.bandwidth, hop = span / Analyzer().GetTransformOverlapScaler();
+    constexpr long kWindowPos = 1000;
+    Record(SweepWithNoise(int(kWindowPos) + span + (c.recordedPlaces - 1) * hop + hop / 2));
+    const Rect bounds = MakeRect(0, 0, c.height, c.width);
+    GWorldWrapper want(32, bounds, -1), columns(32, bounds, -1), blocks(32, bounds, -1);
+    for (GWorldWrapper* image : {&want, &columns, &blocks}) Paint(*image, blackColor);
+    reference::Image(want, Analyzer(), Buffer(), kWindowPos);
+    columns.StartUsingGWorld();
+    RedrawPlaces(plotter, Analyzer(), Buffer(), bounds, kWindowPos);
+    columns.FinishUsingGWorld();
+    plotter.SetDrawingThreads(c.threads);
+    blocks.StartUsingGWorld();
+    plotter.RedrawWholeImage(bounds, kWindowPos);
+    blocks.FinishUsingGWorld();
+    ExpectSameBytes(want, columns, "column by column");
+    ExpectSameBytes(want, blocks, "in blocks");
+    if (c.height >= c.panelSize) {
+        EXPECT_FALSE(AllPixelsAre(ImagePixels(&blocks), qRgb(0, 0, 0)));
+    }
+}
+
+// Widths that are not a whole number of blocks, heights with rows below the
+// last panel, images partly recorded, and more threads than cores.
+INSTANTIATE_TEST_SUITE_P(
+    SpectrumPlotter, BlocksAgainstColumns,
+    ::testing::Values(
+        BlockCase{"Defaults_Grey", 128, 2, 128, kGain, false, 150, 300, 1000, 1},
+        BlockCase{"Defaults_Grey_ThreeThreads", 128, 2, 128, kGain, false, 150, 300, 1000, 3},
+        BlockCase{"Defaults_Colour_PartlyRecorded", 128, 2, 128, kGain, true, 150, 300, 170, 3},
+        BlockCase{"Transform1024Bandwidth4Panel32_Grey", 1024, 4, 32, kGain, false, 130, 100, 1000, 2},
+        BlockCase{"Transform1024Bandwidth4Panel32_Colour", 1024, 4, 32, kGain, true, 130, 100, 1000, 2},
+        BlockCase{"Transform16Bandwidth1Panel512_HighGain", 16, 1, 512, kGain * 1024, false, 70, 520, 1000, 2},
+        BlockCase{"Transform256Bandwidth1Panel128_JustRight", 256, 1, 128, kGain * 16, true, 100, 256, 1000, 4},
+        BlockCase{"Transform512Bandwidth2Panel64_LowGain", 512, 2, 64, kGain / 64, false, 65, 200, 1000, 2},
+        BlockCase{"Transform64Bandwidth4Panel256_Colour", 64, 4, 256, kGain * 4, true, 129, 256, 200, 2},
+        BlockCase{"NothingRecorded", 128, 2, 128, kGain, false, 150, 300, 0, 2},
+        BlockCase{"ImageShorterThanAPanel", 128, 2, 128, kGain, false, 150, 100, 1000, 2}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
