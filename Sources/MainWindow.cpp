@@ -210,6 +210,11 @@ void MainWindow::EraseWholeWindow() {
 void MainWindow::RedrawWholeWindow() {
     gww->StartUsingGWorld();
     const Rect bounds = gww->GetDim();
+    // Rows below the last whole panel belong to no panel; smaller panels may
+    // have drawn there before.
+    const int panelSize = soundAnalyzer->GetPanelSize();
+    const Rect belowPanels = MakeRect(SInt16(bounds.bottom / panelSize * panelSize), 0, bounds.bottom, bounds.right);
+    EraseRect(&belowPanels);
     if (plotType == kWaveForm) {
         waveFormPlotter->RedrawWholeImage(bounds, windowBufferPosition->GetWindowPositionInBuffer());
     } else {

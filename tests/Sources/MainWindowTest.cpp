@@ -181,6 +181,21 @@ TEST_F(MainWindowTest, RowsBelowTheLastWholePanelStayWhite) {
     EXPECT_TRUE(AllWhite(MainImage().copy(0, 256, 800, 44)));
 }
 
+// A redraw with larger panels leaves rows that the smaller panels had drawn
+// outside every whole panel; they must not keep the old picture.
+TEST_F(MainWindowTest, RowsBelowTheLastWholePanelAreClearedWhenThePanelsGrow) {
+    Resize(800, 330);
+    harness.Command('rec+');
+    Store(SweepWithNoise(8001 * 128 + 256));
+    harness.Command('rec-');
+    Position().SetWindowStartToBufferPos(0);
+    harness.Command('pan-');
+    ASSERT_FALSE(AllWhite(MainImage().copy(0, 256, 800, 64))) << "the smaller panels drew there";
+    harness.Command('pan+');
+    EXPECT_TRUE(AllWhite(MainImage().copy(0, 256, 800, 74)));
+    EXPECT_TRUE(AllWhite(MainWindowContent().copy(0, 256, 800, 74)));
+}
+
 // Closing either scale window is the same as toggling the scales off.
 class ScaleWindowClose : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
 protected:
