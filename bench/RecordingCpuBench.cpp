@@ -9,6 +9,8 @@
 // time goes.
 #include <benchmark/benchmark.h>
 
+#include "support/ChildProcess.h"
+
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -37,22 +39,6 @@ std::string Run(const std::string& command) {
         pclose(pipe);
     }
     return out;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (const std::string& assignment : env) putenv(const_cast<char*>(assignment.c_str()));
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
 }
 
 // Clock ticks of user and system time the process has used.
@@ -89,12 +75,6 @@ void Feed(const std::string& fifo, double seconds) {
         std::this_thread::sleep_until(start + std::chrono::microseconds((n + blockSamples) * 1000000 / 44100));
     }
     close(fd);
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
 }
 
 std::vector<pid_t> Children(pid_t pid) {

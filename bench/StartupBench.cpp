@@ -4,6 +4,8 @@
 // each repetition starts it afresh.
 #include <benchmark/benchmark.h>
 
+#include "support/ChildProcess.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,28 +19,6 @@
 #include <vector>
 
 namespace {
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (const std::string& assignment : env) putenv(const_cast<char*>(assignment.c_str()));
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
 
 // Whether the process has a window mapped on the display.
 bool ShowsAWindow(const std::string& display, pid_t pid) {
