@@ -8,7 +8,10 @@
 // floor is the baseline.
 // The lag is taken at the end of the read, when all it took in had arrived.
 std::optional<SoundInputDropout> DropoutDetector::Arrived(double from, double to, int64_t samples) {
-    if (samples <= 0) return std::nullopt;
+    if (samples <= 0) {
+        if (rising && awaitingFlow) lastEmptyLook = to;
+        return std::nullopt;
+    }
     const int64_t countBefore = count;
     count += samples;
     const bool resumed = from - lastArrival > sPauseSeconds || to - from > sLongReadSeconds;
@@ -18,9 +21,14 @@ std::optional<SoundInputDropout> DropoutDetector::Arrived(double from, double to
         return std::nullopt;
     }
     const double lag = Lag(to);
-    // A rise under watch that the flow's stop interrupts was late delivery;
-    // the rise that counts begins when the flow begins again.
-    if (rising && !resumed) return Settle(to, lag);
+    // A rise under watch that the flow's stop interrupts was late delivery,
+    // unless the flow began again no further behind than before: then the
+    // reader was only held up while the backlog was read. The rise that
+    // counts begins when the flow begins again.
+    if (rising && (!resumed || lag <= floorLag + sThresholdSeconds * rate)) {
+        FlowBegan(from);
+        return Settle(to, lag);
+    }
     if (lag > baseline + sThresholdSeconds * rate) {
         Open(from, to, lag, countBefore);
     } else {
@@ -60,6 +68,18 @@ void DropoutDetector::Open(double from, double to, double lag, int64_t countBefo
     riseTime = to - from > sLongReadSeconds ? to : from;
     floorTime = to;
     riseCountBefore = countBefore;
+    awaitingFlow = true;
+    lastEmptyLook = riseTime;
+}
+
+// The first read after a stall may take in only what the sound library held
+// from before it, while the sound server has not yet made room again. Looks
+// that then find nothing show the flow had not begun; it began between the
+// last of them and the read that took in sound again.
+void DropoutDetector::FlowBegan(double from) {
+    if (!awaitingFlow) return;
+    awaitingFlow = false;
+    if (lastEmptyLook > riseTime && from > lastEmptyLook) riseTime = (lastEmptyLook + from) / 2.0;
 }
 
 // While the server's backlog is read the lag falls; if it settles above the

@@ -20,8 +20,9 @@ public:
 
     // Notes samples taken in by a read that began at from and ended at to,
     // seconds on the monotonic clock; a long read of a backlog takes in what
-    // arrives meanwhile too. Returns a dropout once it is certain: a second
-    // of steady arrival after the loss.
+    // arrives meanwhile too. A read that found nothing is noted with no
+    // samples. Returns a dropout once it is certain: a second of steady
+    // arrival after the loss.
     std::optional<SoundInputDropout> Arrived(double from, double to, int64_t samples);
     // The input paused on purpose: time without sound from here to the next
     // arrival is no loss.
@@ -45,6 +46,7 @@ private:
     void Anchor(double seconds);
     void FollowDrift(double seconds, double lag);
     void Open(double from, double to, double lag, int64_t countBefore);
+    void FlowBegan(double from);
     std::optional<SoundInputDropout> Settle(double seconds, double lag);
     double lastArrival = 0.0;  // when the last read ended
 
@@ -62,4 +64,8 @@ private:
     int64_t riseCountBefore = 0;
     double floorLag = 0.0;
     double floorTime = 0.0;
+    // Whether sound has come since the read that opened the rise, and when a
+    // look last found none.
+    bool awaitingFlow = false;
+    double lastEmptyLook = 0.0;
 };

@@ -95,12 +95,15 @@ private:
         char block[1 << 16];
         qint64 n = 0;
         double from = Now();
+        bool found = false;
         while (io && (n = io->read(block, sizeof block)) > 0) {
             const double to = Now();
             Send(block, n);
             Detect(from, to, n);
+            found = true;
             from = Now();
         }
+        if (!found) Detect(from, Now(), 0);  // when sound was not there counts too
         Watch();
     }
 

@@ -29,8 +29,12 @@ struct PathCase {
     // Seconds of sound one read takes in per second it lasts; 0 reads at
     // once. A slow read of a backlog takes in sound captured meanwhile too.
     double readSpeed = 0.0;
-    double hiccupAt = kNever;  // the reader misses 20 ms here, which loses nothing
+    double hiccupAt = kNever;  // the reader misses reads here, which loses nothing
     bool stallInsideARead = false;  // the reader stops after it noted the time
+    // After the stall the sound server goes on dropping for this long: the
+    // reader finds only what its sound library held from before the stall.
+    double serverLateFor = 0.0;
+    double hiccupFor = 0.02;
 };
 
 void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
@@ -51,7 +55,7 @@ public:
             if (due <= 0) continue;
             captured += due;
             const bool silent = now >= c.silentAt && now < c.silentAt + c.silentFor;
-            const int64_t room = int64_t(c.serverQueueSeconds * kRate) - queued;
+            const int64_t room = int64_t(c.serverQueueSeconds * kRate) - (queued - held);
             const int64_t kept = silent ? 0 : std::min(due, room);
             if (kept < due && !dropping) out.truth.push_back({taken + queued + kept, 0});
             if (kept < due) out.truth.back().length += due - kept;
@@ -64,15 +68,28 @@ public:
         const int64_t read = queued;
         taken += read;
         queued = 0;
+        held = 0;
         return read;
     }
+
+    // What the reader's sound library already holds: it has left the server's
+    // queue, and the reader gets it while the server does not answer.
+    int64_t ReadHeld() {
+        const int64_t read = held;
+        taken += read;
+        queued -= read;
+        held = 0;
+        return read;
+    }
+
+    void HoldForTheReader() { held = queued; }
 
     double now = 0.0;
 
 private:
     const PathCase& c;
     double cardTime = 0.0;
-    int64_t captured = 0, queued = 0, taken = 0;
+    int64_t captured = 0, queued = 0, taken = 0, held = 0;
     bool dropping = false;
 };
 
@@ -95,9 +112,12 @@ Outcome Simulate(const PathCase& c) {
             if (const auto d = detector.Arrived(stamp, t, read)) out.found.push_back(*d);
             continue;
         }
+        if (t >= c.stallAt && t < c.stallAt + 0.005) path.HoldForTheReader();
         if (t >= c.stallAt && t < c.stallAt + c.stallFor) continue;
-        if (t >= c.hiccupAt && t < c.hiccupAt + 0.02) continue;
-        int64_t read = path.Read();
+        if (t >= c.hiccupAt && t < c.hiccupAt + c.hiccupFor) continue;
+        const double stallEnd = c.stallAt + c.stallFor;
+        const bool serverLate = t >= stallEnd && t < stallEnd + c.serverLateFor;
+        int64_t read = serverLate ? path.ReadHeld() : path.Read();
         if (c.readSpeed > 0.0 && read > 0) {
             t += double(read) / kRate / c.readSpeed;
             path.CaptureUntil(t, out);
@@ -130,6 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"StallWithASlowReadOfTheBacklog", 1.0, 2, 60, 49, kNever, 0, kNever, 0, 70, 200},
         PathCase{"StallRightAfterALateDelivery", 1.0, 2, 60, 49, kNever, 0, kNever, 0, 70, 200, 1.975},
         PathCase{"StallInsideARead", 1.0, 2, 60, 49, kNever, 0, kNever, 0, 70, 200, kNever, true},
+        PathCase{"StallWithTheServerLateToMakeRoom", 1.0, 2.013, 60, 49, kNever, 0, kNever, 0, 70, 0, kNever, false,
+                 0.08},
+        PathCase{"ReaderHeldUpWhileTheBacklogSettles", 1.0, 2, 60, 49, kNever, 0, kNever, 0, 70, 200, 62.5, false, 0,
+                 0.4},
         PathCase{"ShortQueueShortStall", 1.0, 3, 0.5, 0.2, kNever, 0, kNever, 0, 8},
         PathCase{"StallOnASlowCard", 0.9998, 300, 60, 49, kNever, 0, kNever, 0, 400},
         PathCase{"CardSilentForAWhile", 1.0, kNever, 0, 49, 5, 0.3, kNever, 0, 10},
