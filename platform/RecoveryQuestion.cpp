@@ -1,8 +1,6 @@
 #include "RecoveryQuestion.h"
 
-#include <QCoreApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include "QuestionBox.h"
 
 namespace {
 std::function<RecoveryAnswer(const QString&, const QString&)> gScript;
@@ -10,15 +8,9 @@ std::function<RecoveryAnswer(const QString&, const QString&)> gScript;
 
 RecoveryAnswer AskToRecoverTake(const QString& question, const QString& explanation) {
     if (gScript) return gScript(question, explanation);
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), question);
-    box.setInformativeText(explanation);
-    box.setWindowModality(Qt::ApplicationModal);
-    QPushButton* recover = box.addButton("Recover", QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton("Discard", QMessageBox::DestructiveRole);
-    box.setDefaultButton(recover);
-    box.setEscapeButton(recover);
-    box.exec();
-    return box.clickedButton() == discard ? RecoveryAnswer::kDiscard : RecoveryAnswer::kRecover;
+    const std::size_t recover = 0, discard = 1;
+    const std::size_t chosen = AskQuestion(question, explanation, {{"Recover"}, {"Discard", true}}, recover, recover);
+    return chosen == discard ? RecoveryAnswer::kDiscard : RecoveryAnswer::kRecover;
 }
 
 void SetRecoveryQuestionScript(std::function<RecoveryAnswer(const QString&, const QString&)> script) {

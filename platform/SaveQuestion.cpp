@@ -1,8 +1,6 @@
 #include "SaveQuestion.h"
 
-#include <QCoreApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include "QuestionBox.h"
 
 namespace {
 std::function<SaveAnswer(const QString&, const QString&)> gScript;
@@ -10,17 +8,11 @@ std::function<SaveAnswer(const QString&, const QString&)> gScript;
 
 SaveAnswer AskToSaveFirst(const QString& question, const QString& explanation) {
     if (gScript) return gScript(question, explanation);
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), question);
-    box.setInformativeText(explanation);
-    box.setWindowModality(Qt::ApplicationModal);
-    QPushButton* save = box.addButton("Save…", QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton("Discard", QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == save) return SaveAnswer::kSave;
-    if (box.clickedButton() == discard) return SaveAnswer::kDiscard;
+    const std::size_t save = 0, discard = 1, cancel = 2;
+    const std::size_t chosen =
+        AskQuestion(question, explanation, {{"Save…"}, {"Discard", true}, {"Cancel"}}, save, cancel);
+    if (chosen == save) return SaveAnswer::kSave;
+    if (chosen == discard) return SaveAnswer::kDiscard;
     return SaveAnswer::kCancel;
 }
 
