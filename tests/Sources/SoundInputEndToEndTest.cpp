@@ -1,6 +1,7 @@
 // Records through the real sound path: a private PulseAudio server whose
 // default input is a pipe, Qt Multimedia's input, and the whole application.
 #include "AppHarness.h"
+#include "PacedFeeder.h"
 #include "PrivateSoundServer.h"
 #include "DataWindow.h"
 #include "DropoutList.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -60,36 +62,6 @@ private:
     std::vector<int>* lengths;
 };
 
-// A signal in which every sample tells its own index.
-int16_t SignalAt(long i) { return int16_t((i * 7) % 30011 - 15000); }
-
-// Writes seconds of the signal into the pipe at a pace: real time, or a
-// multiple of it.
-class Feeder {
-public:
-    explicit Feeder(double seconds, double speed = 1.0)
-        : thread([this, seconds, speed] {
-              const int fd = open(SoundServer::fifo.c_str(), O_WRONLY);
-              if (fd < 0) return;
-              const long total = long(seconds * 44100);
-              std::vector<int16_t> block(441);
-              const auto start = Clock::now();
-              for (long written = 0; written < total; written += 441) {
-                  for (int i = 0; i < 441; ++i) block[std::size_t(i)] = SignalAt(written + i);
-                  if (write(fd, block.data(), block.size() * 2) < 0) break;
-                  std::this_thread::sleep_until(
-                      start + std::chrono::microseconds(long(double(written + 441) * 1e6 / 44100 / speed)));
-              }
-              close(fd);
-              done = true;
-          }) {}
-    ~Feeder() { thread.join(); }
-    std::atomic<bool> done{false};
-
-private:
-    std::thread thread;
-};
-
 class RealSoundInput : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { SoundServer::Start(); }
@@ -104,7 +76,7 @@ protected:
     // Runs the idle cycle in real time until the feeder is done and the
     // input has had time to hand everything over; optionally blocks the main
     // thread once, in the middle.
-    void Record(Feeder& feeder, double blockSeconds = 0.0) {
+    void Record(PacedFeeder& feeder, double blockSeconds = 0.0) {
         bool blocked = blockSeconds == 0.0;
         const auto start = Clock::now();
         auto finished = Clock::time_point::max();
@@ -130,13 +102,10 @@ protected:
         const int recorded = buffer.GetBufferNumRecordedShorts();
         ASSERT_GE(recorded, atLeast);
         const int16_t* samples = buffer.GetStart();
-        long first = -1;
-        for (long i = 0; i < 30011 && first < 0; ++i) {
-            if (SignalAt(i) == samples[0] && SignalAt(i + 1) == samples[1]) first = i;
-        }
+        const long first = PlaceInSignal(samples);
         ASSERT_GE(first, 0) << "the recording does not start inside the signal";
         for (int i = 0; i < recorded; ++i) {
-            ASSERT_EQ(samples[i], SignalAt(first + i)) << "sample " << i << " of " << recorded;
+            ASSERT_EQ(samples[i], PlaceSignalAt(first + i)) << "sample " << i << " of " << recorded;
         }
     }
 
@@ -149,7 +118,7 @@ TEST_F(RealSoundInput, RecordsTheSignalBitForBitInWholeChunksAndDrawsLiveColumns
     harness->Command('rec+');
     ASSERT_TRUE(harness->App().GetSoundSourceInterface()->GetIsRecording());
     {
-        Feeder feeder(2.0);
+        PacedFeeder feeder(2.0);
         Record(feeder);
     }
     harness->Command('rec-');
@@ -164,7 +133,7 @@ TEST_F(RealSoundInput, RecordsTheSignalBitForBitInWholeChunksAndDrawsLiveColumns
 TEST_F(RealSoundInput, LosesNoSampleWhileTheMainThreadIsBusy) {
     harness->Command('rec+');
     {
-        Feeder feeder(3.0);
+        PacedFeeder feeder(3.0);
         Record(feeder, 1.5);
     }
     harness->Command('rec-');
@@ -194,7 +163,7 @@ TEST_P(ServerLoss, EndsTheTakeKeepsItWholeAndRecordsAgainOnANewServer) {
     harness->Command('rec+');
     ASSERT_TRUE(Source().GetIsRecording());
     {
-        Feeder feeder(1.0);
+        PacedFeeder feeder(1.0);
         Record(feeder);
     }
     ASSERT_EQ(Recorded(), 44100);
@@ -237,7 +206,7 @@ TEST_P(ServerLoss, EndsTheTakeKeepsItWholeAndRecordsAgainOnANewServer) {
     ASSERT_TRUE(Source().GetIsRecording()) << "the next start did not find the new server";
     EXPECT_EQ(StatusBand(data), quietStatus) << "the reason stays shown while recording again";
     {
-        Feeder feeder(1.0);
+        PacedFeeder feeder(1.0);
         Record(feeder);
     }
     harness->Command('rec-');
@@ -256,7 +225,7 @@ TEST_F(RealSoundInput, TakesABacklogWholeWhileTheMainThreadIsBusy) {
     constexpr double kBacklogSeconds = 120.0;
     harness->Command('rec+');
     {
-        Feeder feeder(kBacklogSeconds, 50.0);
+        PacedFeeder feeder(kBacklogSeconds, 50.0);
         while (!feeder.done) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const int total = int(kBacklogSeconds * 44100);
@@ -287,14 +256,40 @@ pid_t SoundInputHelperPid() {
 // longest queue); a process stopped longer loses what arrives once the
 // queue is full. The server keeps the oldest sound, so the take lacks the
 // stretch from the full queue's end to the moment the process continued.
-// A dropout is placed from when the sound input helper reads again after the
-// stall. Built with the sanitizers the helper runs several times slower and
-// reads later, so there the place is held to a quarter second; the 50 ms are
-// the normal build's.
+// When the process goes on, the server's backlog floods in; the sound library
+// inside the process holds no more than the server did, and if the process
+// does not take the flood in time the library drops part of it too: whole
+// blocks, right beside the server's own gap. Such losses lie within a second
+// and are told as one dropout; its place is where the stretch of losses that
+// lacks the most begins.
+// That place is taken from when the sound input helper reads again after the
+// stall. Where the library dropped part of the flood the stall's end is seen
+// only to within the flood, a twentieth of a second or so on this machine,
+// so the place is held to a tenth; the length is held to 50 ms. Built with
+// the sanitizers the helper runs several times slower and reads later, so
+// there both are held to a quarter second.
+// Where the stretch of losses that lacks the most begins; a stretch keeps
+// less than a tenth of a second of sound between its losses.
+long PlaceOfTheWorstStretch(const std::vector<SignalLoss>& losses) {
+    long start = 0, lacked = 0, worstStart = 0, worstLacked = 0;
+    for (std::size_t i = 0; i < losses.size(); ++i) {
+        if (i == 0 || losses[i].position - losses[i - 1].position >= 4410) {
+            start = losses[i].position;
+            lacked = 0;
+        }
+        lacked += losses[i].length;
+        if (lacked > worstLacked) {
+            worstStart = start;
+            worstLacked = lacked;
+        }
+    }
+    return worstStart;
+}
+
 #ifdef __SANITIZE_ADDRESS__
-constexpr double kPlaceTolerance = 0.25 * 44100;
+constexpr double kPlaceTolerance = 0.25 * 44100, kLengthTolerance = 0.25 * 44100;
 #else
-constexpr double kPlaceTolerance = 0.05 * 44100;
+constexpr double kPlaceTolerance = 0.1 * 44100, kLengthTolerance = 0.05 * 44100;
 #endif
 
 TEST_F(RealSoundInput, ReportsAStallLongerThanTheServerQueueAtItsPlaceWithItsLength) {
@@ -303,9 +298,8 @@ TEST_F(RealSoundInput, ReportsAStallLongerThanTheServerQueueAtItsPlaceWithItsLen
     ASSERT_TRUE(Source().GetIsRecording());
     const pid_t helper = SoundInputHelperPid();
     ASSERT_GT(helper, 0) << "no sound input process";
-    long first = -1;
     {
-        Feeder feeder(kSeconds);
+        PacedFeeder feeder(kSeconds);
         const auto start = Clock::now();
         bool stopped = false, continued = false;
         harness->RunInRealTimeUntil(
@@ -320,19 +314,19 @@ TEST_F(RealSoundInput, ReportsAStallLongerThanTheServerQueueAtItsPlaceWithItsLen
         harness->RunInRealTimeUntil([] { return false; }, 0.5);
     }
     harness->Command('rec-');
-    // Where the signal first breaks, and how much of it the take lacks.
+    // Where the take lacks the most, and how much it lacks in all.
     const int16_t* samples = harness->App().GetRamSoundBuffer()->GetStart();
-    for (long i = 0; i < 30011 && first < 0; ++i) {
-        if (SignalAt(i) == samples[0] && SignalAt(i + 1) == samples[1]) first = i;
-    }
+    const long first = PlaceInSignal(samples);
     ASSERT_GE(first, 0);
-    long brokenAt = 0;
-    while (brokenAt < Recorded() && samples[brokenAt] == SignalAt(first + brokenAt)) ++brokenAt;
-    ASSERT_LT(brokenAt, Recorded()) << "the take lost nothing";
+    const std::vector<SignalLoss> losses = LossesInTake(samples, Recorded(), first);
+    ASSERT_FALSE(losses.empty()) << "the take lost nothing";
+    EXPECT_LT(losses.back().position - losses.front().position, 44100) << "the losses lie more than a second apart";
     const long lacking = long(kSeconds * 44100) - first - Recorded();
-    ASSERT_EQ(Dropouts().size(), 1u);
-    EXPECT_NEAR(double(Dropouts()[0].position), double(brokenAt), kPlaceTolerance);
-    EXPECT_NEAR(double(Dropouts()[0].length), double(lacking), kPlaceTolerance);
+    std::string told = "losses in the take (place, length):";
+    for (const SignalLoss& loss : losses) told += " " + std::to_string(loss.position) + "," + std::to_string(loss.length);
+    ASSERT_EQ(Dropouts().size(), 1u) << told;
+    EXPECT_NEAR(double(Dropouts()[0].position), double(PlaceOfTheWorstStretch(losses)), kPlaceTolerance) << told;
+    EXPECT_NEAR(double(Dropouts()[0].length), double(lacking), kLengthTolerance) << told;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "AppHarness.h"
 #include "ChildRole.h"
 #include "FileBackedMemory.h"
+#include "PacedFeeder.h"
 #include "PrivateSoundServer.h"
 #include "RamSoundBuffer.h"
 #include "SoundInputDevice.h"
@@ -30,35 +31,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A signal in which every sample tells its own place.
-int16_t SignalAt(long i) { return int16_t((i * 7) % 30011 - 15000); }
-
-// Writes seconds of the signal into the pipe at real-time pace.
-class Feeder {
-public:
-    explicit Feeder(double seconds)
-        : thread([this, seconds] {
-              const int fd = open(SoundServer::fifo.c_str(), O_WRONLY);
-              if (fd < 0) return;
-              std::vector<int16_t> block(441);
-              const auto start = Clock::now();
-              for (long written = 0; written < long(seconds * 44100) && !stop; written += 441) {
-                  for (int i = 0; i < 441; ++i) block[std::size_t(i)] = SignalAt(written + i);
-                  if (write(fd, block.data(), block.size() * 2) < 0) break;
-                  std::this_thread::sleep_until(start + std::chrono::microseconds((written + 441) * 1000000 / 44100));
-              }
-              close(fd);
-          }) {}
-    ~Feeder() {
-        stop = true;
-        thread.join();
-    }
-
-private:
-    std::atomic<bool> stop{false};
-    std::thread thread;
-};
 
 int Recorded(AppHarness& harness) { return harness.App().GetRamSoundBuffer()->GetBufferNumRecordedShorts(); }
 
@@ -132,7 +104,7 @@ protected:
 
 TEST_F(TakeSurvivesAKill, EverySampleInTheBufferBeforeTheKillIsRecovered) {
     ASSERT_EQ(NextLine(20000), "recording") << "the child did not start recording";
-    Feeder feeder(10.0);
+    PacedFeeder feeder(10.0);
     ASSERT_TRUE(WaitUntilRecorded(44100 * 2)) << "the child recorded only " << told << " samples";
     {
         AppHarness second;
@@ -155,12 +127,9 @@ TEST_F(TakeSurvivesAKill, EverySampleInTheBufferBeforeTheKillIsRecovered) {
     const int recovered = buffer.GetBufferNumRecordedShorts();
     ASSERT_GE(recovered, told);
     const int16_t* samples = buffer.GetStart();
-    long first = -1;
-    for (long i = 0; i < 30011 && first < 0; ++i) {
-        if (SignalAt(i) == samples[0] && SignalAt(i + 1) == samples[1]) first = i;
-    }
+    const long first = PlaceInSignal(samples);
     ASSERT_GE(first, 0) << "the recovered take does not start inside the signal";
-    for (int i = 0; i < recovered; ++i) ASSERT_EQ(samples[i], SignalAt(first + i)) << "sample " << i << " of " << recovered;
+    for (int i = 0; i < recovered; ++i) ASSERT_EQ(samples[i], PlaceSignalAt(first + i)) << "sample " << i << " of " << recovered;
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#include "PacedFeeder.h"
+
+#include "PrivateSoundServer.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kBlock = 441;
+constexpr long kRate = 44100;
+constexpr int kTold = 4;  // samples in a row that tell a place
+constexpr long kLongestLoss = 20 * kRate;  // looked for beyond a gap
+
+bool MatchesAt(const int16_t* take, long place) {
+    for (int k = 0; k < kTold; ++k) {
+        if (take[k] != PlaceSignalAt(place + k)) return false;
+    }
+    return true;
+}
+
+// The place, in [from, to), whose samples the take's next ones are, or -1.
+long PlaceAmong(const int16_t* take, long from, long to) {
+    for (long place = from; place < to; ++place) {
+        if (MatchesAt(take, place)) return place;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// A hash of the place, kept well inside the 16-bit range: no stretch of the
+// signal repeats, so a take's samples can be placed after any gap.
+int16_t PlaceSignalAt(long i) {
+    uint64_t x = uint64_t(i) * 0x9E3779B97F4A7C15ull;
+    x ^= x >> 29;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 32;
+    return int16_t(long(x % 30001) - 15000);
+}
+
+long PlaceInSignal(const int16_t* take) { return PlaceAmong(take, 0, 30 * kRate); }
+
+std::vector<SignalLoss> LossesInTake(const int16_t* take, long count, long first) {
+    std::vector<SignalLoss> losses;
+    long place = first;  // of the take's sample i in the signal
+    long i = 0;
+    while (i + kTold <= count) {
+        if (take[i] == PlaceSignalAt(place)) {
+            ++i;
+            ++place;
+            continue;
+        }
+        // Skips samples that are not the signal until the signal goes on.
+        const long lostAt = i;
+        long found = PlaceAmong(take + i, place, place + kLongestLoss);
+        while (found < 0 && i + kTold < count) found = PlaceAmong(take + ++i, place, place + kLongestLoss);
+        if (found < 0) break;
+        losses.push_back({lostAt, found - place - (i - lostAt)});
+        place = found;
+    }
+    return losses;
+}
+
+PacedFeeder::PacedFeeder(double seconds, double speed) : thread([this, seconds, speed] { Feed(seconds, speed); }) {}
+
+PacedFeeder::~PacedFeeder() {
+    stop = true;
+    thread.join();
+}
+
+void PacedFeeder::Feed(double seconds, double speed) {
+    const int fd = open(SoundServer::fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    const long total = long(seconds * 44100);
+    std::vector<int16_t> block(kBlock);
+    const auto start = std::chrono::steady_clock::now();
+    for (long written = 0; written < total && !stop; written += kBlock) {
+        for (int i = 0; i < kBlock; ++i) block[std::size_t(i)] = PlaceSignalAt(written + i);
+        if (write(fd, block.data(), block.size() * 2) < 0) break;
+        std::this_thread::sleep_until(start + std::chrono::microseconds(long(double(written + kBlock) * 1e6 / 44100 / speed)));
+    }
+    close(fd);
+    done = !stop;
+}

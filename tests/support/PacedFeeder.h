@@ -1,0 +1,38 @@
+// Sound for the private sound server's pipe, as a card would deliver it: a
+// signal in which any four samples in a row tell their own place, written
+// from a thread of its own at real-time pace or a multiple of it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+int16_t PlaceSignalAt(long i);
+// Where in the signal a take of at least four samples begins, or -1.
+long PlaceInSignal(const int16_t* take);
+
+// A stretch of the signal that a take lacks: where in the take it is
+// missing, and how many samples of the signal are gone there.
+struct SignalLoss {
+    long position;
+    long length;
+};
+// Every loss in a take of the signal that begins at its place first. A few
+// samples that are not the signal at all, as a sound library may deliver
+// at a gap, count with the loss they stand in.
+std::vector<SignalLoss> LossesInTake(const int16_t* take, long count, long first);
+
+class PacedFeeder {
+public:
+    // Writes seconds of the signal into SoundServer::fifo, at speed times
+    // real time. Destroying the feeder stops the writing.
+    explicit PacedFeeder(double seconds, double speed = 1.0);
+    ~PacedFeeder();
+    std::atomic<bool> done{false};  // all was written
+
+private:
+    void Feed(double seconds, double speed);
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
