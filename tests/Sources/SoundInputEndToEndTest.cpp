@@ -252,22 +252,6 @@ pid_t SoundInputHelperPid() {
     return 0;
 }
 
-// The sound server queues about 49 s of a stream that is not read (4 MB, its
-// longest queue); a process stopped longer loses what arrives once the
-// queue is full. The server keeps the oldest sound, so the take lacks the
-// stretch from the full queue's end to the moment the process continued.
-// When the process goes on, the server's backlog floods in; the sound library
-// inside the process holds no more than the server did, and if the process
-// does not take the flood in time the library drops part of it too: whole
-// blocks, right beside the server's own gap. Such losses lie within a second
-// and are told as one dropout; its place is where the stretch of losses that
-// lacks the most begins.
-// That place is taken from when the sound input helper reads again after the
-// stall. Where the library dropped part of the flood the stall's end is seen
-// only to within the flood, a twentieth of a second or so on this machine,
-// so the place is held to a tenth; the length is held to 50 ms. Built with
-// the sanitizers the helper runs several times slower and reads later, so
-// there both are held to a quarter second.
 // Where the stretch of losses that lacks the most begins; a stretch keeps
 // less than a tenth of a second of sound between its losses.
 long PlaceOfTheWorstStretch(const std::vector<SignalLoss>& losses) {
@@ -286,6 +270,22 @@ long PlaceOfTheWorstStretch(const std::vector<SignalLoss>& losses) {
     return worstStart;
 }
 
+// The sound server queues about 49 s of a stream that is not read (4 MB, its
+// longest queue); a process stopped longer loses what arrives once the
+// queue is full. The server keeps the oldest sound, so the take lacks the
+// stretch from the full queue's end to the moment the process continued.
+// When the process goes on, the server's backlog floods in; the sound library
+// inside the process holds no more than the server did, and if the process
+// does not take the flood in time the library drops part of it too: whole
+// blocks, right beside the server's own gap. Such losses lie within a second
+// and are told as one dropout; its place is where the stretch of losses that
+// lacks the most begins.
+// That place is taken from when the sound input helper reads again after the
+// stall. Where the library dropped part of the flood the stall's end is seen
+// only to within the flood, a twentieth of a second or so on this machine,
+// so the place is held to a tenth; the length is held to 50 ms. Built with
+// the sanitizers the helper runs several times slower and reads later, so
+// there both are held to a quarter second.
 #ifdef __SANITIZE_ADDRESS__
 constexpr double kPlaceTolerance = 0.25 * 44100, kLengthTolerance = 0.25 * 44100;
 #else
