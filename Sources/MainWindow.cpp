@@ -5,6 +5,7 @@
 #include "DropoutList.h"
 #include "GWorldWrapper.h"
 #include "MainWindowSelection.h"
+#include "PlaceWalk.h"
 #include "RamSoundBuffer.h"
 #include "SoundAnalyzer.h"
 #include "SoundSourceInterface.h"
@@ -186,16 +187,13 @@ void MainWindow::DrawDropoutTick(SInt32 place) {
 // Only places that show a whole transform of the take get a tick.
 void MainWindow::DrawDropoutTicks() {
     if (!dropoutList) return;
-    const Rect bounds = gww->GetDim();
-    const int64_t places = int64_t(bounds.right) * (bounds.bottom / soundAnalyzer->GetPanelSize());
     const int64_t windowPos = windowBufferPosition->GetWindowPositionInBuffer();
+    const int64_t drawn = PlacesWithWholeTransforms(*soundAnalyzer, *ramSoundBuffer, gww->GetDim(), long(windowPos));
     const int64_t hop = HopInBufferShorts();
-    const int64_t recorded = ramSoundBuffer->GetBufferNumRecordedShorts();
     for (const SoundInputDropout& dropout : dropoutList->GetDropouts()) {
         if (dropout.position < windowPos) continue;
         const int64_t place = (dropout.position - windowPos) / hop;
-        const bool whole = windowPos + place * hop + CalculateNumSamplesPerTransform() <= recorded;
-        if (place < places && whole) DrawDropoutTick(SInt32(place));
+        if (place < drawn) DrawDropoutTick(SInt32(place));
     }
 }
 

@@ -8,29 +8,42 @@
 #include "SoundAnalyzer.h"
 #include "Toolbox.h"
 
+#include <algorithm>
+
+// How many places, from the first, show a whole transform of the recording.
+inline int PlacesWithWholeTransforms(const SoundAnalyzer& analyzer, const RamSoundBuffer& buffer, Rect bounds,
+                                     long windowPos) {
+    const int places = bounds.right * (bounds.bottom / analyzer.GetPanelSize());
+    const long span = long(analyzer.GetTransformSize()) * analyzer.GetBandwidth();
+    const long hop = span / analyzer.GetTransformOverlapScaler();
+    const long room = long(buffer.GetBufferNumRecordedShorts()) - span - windowPos;
+    return room < 0 ? 0 : int(std::min<long>(places, room / hop + 1));
+}
+
+// Clears the places from first on, in the current port.
+inline void ClearPlacesFrom(int first, Rect bounds, int panelSize) {
+    const int width = bounds.right;
+    const int places = width * (bounds.bottom / panelSize);
+    ForeColor(whiteColor);
+    for (int i = first; i < places; ++i) {
+        MoveTo(SInt16(i % width), SInt16(panelSize * (i / width)));
+        Line(0, SInt16(panelSize));
+    }
+    ForeColor(blackColor);
+}
+
 template <typename Plotter>
 void RedrawPlaces(Plotter& plotter, const SoundAnalyzer& analyzer, const RamSoundBuffer& buffer, Rect bounds,
                   long windowPos) {
-    const int width = bounds.right, height = bounds.bottom;
+    const int width = bounds.right;
     const int panelSize = analyzer.GetPanelSize();
-    const int places = width * (height / panelSize);
     const int transformSize = analyzer.GetTransformSize();
     const int bandwidth = analyzer.GetBandwidth();
-    const int span = transformSize * bandwidth;
-    const int hop = span / analyzer.GetTransformOverlapScaler();
-    const int recorded = buffer.GetBufferNumRecordedShorts();
-    long s = windowPos;
-    for (int i = 0; i < places; ++i) {
-        const int top = panelSize * (i / width);
-        const int x = i % width;
-        if (s + span <= recorded) {
-            plotter.RedrawOneTransform(buffer.GetStart() + s, transformSize, bandwidth, top, x, panelSize);
-            s += hop;
-        } else {
-            ForeColor(whiteColor);
-            MoveTo(SInt16(x), SInt16(top));
-            Line(0, SInt16(panelSize));
-        }
+    const long hop = long(transformSize) * bandwidth / analyzer.GetTransformOverlapScaler();
+    const int drawn = PlacesWithWholeTransforms(analyzer, buffer, bounds, windowPos);
+    for (int i = 0; i < drawn; ++i) {
+        plotter.RedrawOneTransform(buffer.GetStart() + windowPos + i * hop, transformSize, bandwidth,
+                                   panelSize * (i / width), i % width, panelSize);
     }
-    ForeColor(blackColor);
+    ClearPlacesFrom(drawn, bounds, panelSize);
 }

@@ -2,6 +2,7 @@
 
 #include "FFTInterface.h"
 #include "GWorldWrapper.h"
+#include "PlaceWalk.h"
 #include "RamSoundBuffer.h"
 #include "SoundAnalyzer.h"
 
@@ -339,20 +340,9 @@ void SpectrumPlotter::DrawPlaces(GrafPort& port, int width, long windowPos, int 
 // The transforms are drawn first, then the places after the last whole one are
 // cleared as a column-by-column walk clears them.
 void SpectrumPlotter::RedrawWholeImage(Rect bounds, long windowPos) {
-    const int width = bounds.right, height = bounds.bottom;
-    const int panelSize = soundAnalyzer->GetPanelSize();
-    const int places = width * (height / panelSize);
-    const long span = long(soundAnalyzer->GetTransformSize()) * soundAnalyzer->GetBandwidth();
-    const long hop = span / soundAnalyzer->GetTransformOverlapScaler();
-    const long room = long(ramSoundBuffer->GetBufferNumRecordedShorts()) - span - windowPos;
-    const int drawn = room < 0 ? 0 : int(std::min<long>(places, room / hop + 1));
+    const int drawn = PlacesWithWholeTransforms(*soundAnalyzer, *ramSoundBuffer, bounds, windowPos);
     GrafPtr port;
     GetPort(&port);
-    DrawPlaces(*port, width, windowPos, drawn);
-    for (int i = drawn; i < places; ++i) {
-        ForeColor(whiteColor);
-        MoveTo(SInt16(i % width), SInt16(panelSize * (i / width)));
-        Line(0, SInt16(panelSize));
-    }
-    ForeColor(blackColor);
+    DrawPlaces(*port, bounds.right, windowPos, drawn);
+    ClearPlacesFrom(drawn, bounds, soundAnalyzer->GetPanelSize());
 }
