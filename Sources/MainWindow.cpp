@@ -154,6 +154,12 @@ void MainWindow::ResizeGWorlds() {
     inverseGww->FinishUsingGWorld();
 }
 
+// Places fill the panels like lines of text.
+Point MainWindow::PlaceTop(SInt32 place) const {
+    const SInt32 width = gww->GetDim().right;
+    return {SInt16((place / width) * soundAnalyzer->GetPanelSize()), SInt16(place % width)};
+}
+
 SInt32 MainWindow::HopInBufferShorts() { return CalculateNumSamplesPerTransform() / transformOverlapScaler; }
 
 // The place whose transform begins in the hop before the dropout's position,
@@ -168,18 +174,15 @@ void MainWindow::MarkDropout(int64_t position) {
     gww->StartUsingGWorld();
     DrawDropoutTick(SInt32(place));
     gww->FinishUsingGWorld();
-    const Rect bounds = gww->GetDim();
-    const auto x = SInt16(place % bounds.right);
-    const auto y = SInt16((place / bounds.right) * soundAnalyzer->GetPanelSize());
-    const Rect tick = MakeRect(y, x, y + kDropoutTickLength, x + 1);
+    const Point top = PlaceTop(SInt32(place));
+    const Rect tick = MakeRect(top.v, top.h, top.v + kDropoutTickLength, top.h + 1);
     gww->CopyWorldBits(tick, tick, GetWindowPort(theWindow));
 }
 
 void MainWindow::DrawDropoutTick(SInt32 place) {
-    const Rect bounds = gww->GetDim();
-    const int panelSize = soundAnalyzer->GetPanelSize();
+    const Point top = PlaceTop(place);
     ForeColor(redColor);
-    MoveTo(SInt16(place % bounds.right), SInt16((place / bounds.right) * panelSize));
+    MoveTo(top.h, top.v);
     Line(0, kDropoutTickLength - 1);
     ForeColor(blackColor);
 }
@@ -310,8 +313,8 @@ void MainWindow::RedrawOneTransform(SInt32 bufferIndex, bool wrapWhenFull) {
     }
     const SInt32 place = transformWindowIndex++;
     if (!GetShowsLivePage()) return;
-    const SInt32 xCoord = place % windowWidth;
-    const SInt32 yCoord = (place / windowWidth) * panelSize;
+    const Point top = PlaceTop(place);
+    const SInt32 xCoord = top.h, yCoord = top.v;
     TL_ASSERT(yCoord <= windowHeight - panelSize);
     gww->StartUsingGWorld();
     const int16_t* samples = ramSoundBuffer->GetStart() + bufferIndex;

@@ -104,6 +104,7 @@ private:
     void ResumeLivePlacement();
     void DrawFrequencyScale(Point origin, int panelSize, int bandwidth);
     void DrawTimeScale(Point origin, int transformSize, int bandwidth);
+    Point PlaceTop(SInt32 place) const;  // the top pixel of the place's column
     SInt32 HopInBufferShorts();
     void DrawDropoutTick(SInt32 place);  // into the image, which must be in use
     void DrawDropoutTicks();
