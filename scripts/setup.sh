@@ -9,7 +9,8 @@ packages=(
   libgl-dev libxkbcommon-dev
   libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  pulseaudio pulseaudio-utils
+  libpulse-dev pulseaudio pulseaudio-utils
+  pipewire pipewire-pulse pipewire-bin wireplumber dbus
   libsndfile1-dev libsoxr-dev sox
   desktop-file-utils file
   xvfb xdotool
