@@ -63,9 +63,11 @@ void SoundSourceInterface::StopRecording() {
     EndRecording();
 }
 
-// Sound lost on the way is never silent: the take ends with a beep and a line
-// on the error output.
+// What the stopped input still holds, the last piece shorter than a chunk, is
+// the end of the take. Sound lost on the way is never silent: the take ends
+// with a beep and a line on the error output.
 void SoundSourceInterface::EndRecording() {
+    HandOverArrivedChunks();
     if (dropoutList) dropoutList->Update(grabComp->Dropouts());
     isRecording = false;
     if (const qint64 lost = grabComp->LostBytes(); lost > 0) {
@@ -83,12 +85,7 @@ void SoundSourceInterface::DoIdle() {
     // Asked first, so everything that arrived before a breakdown is handed
     // over below.
     const bool failed = isRecording && grabComp->HasFailed();
-    const char* data = nullptr;
-    int length = 0;
-    short writeType = kSoundWriteAppend;
-    while (grabComp->NextChunk(sChunkBytes, &data, &length, &writeType)) {
-        RawFrameProc(data, length, writeType, this);
-    }
+    HandOverArrivedChunks();
     if (isRecording && dropoutList) dropoutList->Update(grabComp->Dropouts());
     // An input that went away ends the recording as a stop does, so what was
     // recorded stays and is shown. The device is stopped too, whatever it
@@ -98,6 +95,15 @@ void SoundSourceInterface::DoIdle() {
         dataWindow->WriteInputStatus("The sound input stopped.");
         grabComp->Stop();
         EndRecording();
+    }
+}
+
+void SoundSourceInterface::HandOverArrivedChunks() {
+    const char* data = nullptr;
+    int length = 0;
+    short writeType = kSoundWriteAppend;
+    while (grabComp->NextChunk(sChunkBytes, &data, &length, &writeType)) {
+        RawFrameProc(data, length, writeType, this);
     }
 }
 

@@ -52,6 +52,7 @@ private:
     void Init();
     void ReportFailure(const char* what) const;
     void EndRecording();  // what follows a stop of the input
+    void HandOverArrivedChunks();
 
     LevelMeter* levelMeter = nullptr;
     RamSoundBuffer* ramSoundBuffer = nullptr;

@@ -1,6 +1,5 @@
 #include "MainObject.h"
 #include "PageBatchExporter.h"
-#include "SoundInputHelper.h"
 
 #include <QCommandLineParser>
 #include <cstdio>
@@ -17,8 +16,6 @@ QStringList Arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Each take's sound is read by this program started again as a helper.
-    if (IsSoundInputHelperCall(argc, argv)) return RunSoundInputHelper(argc, argv);
     // Pages are exported with no display at all, so before one is looked for.
     if (PageBatchExporter::IsCall(argc, argv)) return PageBatchExporter::Run(argc, argv);
     QCoreApplication::setApplicationName("TarvolinLive");

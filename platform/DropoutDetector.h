@@ -1,7 +1,5 @@
-// Finds where sound input was lost, from when it arrives. Qt Multimedia tells
-// nothing of a lost record stream: it has no overflow report for input, and
-// its processed time only counts the bytes it handed over. PulseAudio itself
-// drops what no longer fits the stream's queue without a word to the client.
+// Finds where sound input was lost, from when it arrives. PulseAudio drops
+// what no longer fits a record stream's queue without a word to the client.
 // So the input's own position, the count of samples that arrived, is set
 // against the monotonic clock. While nothing is lost the clock keeps level
 // with the position, apart from delivery jitter and a slow drift of the sound

@@ -1,5 +1,5 @@
 // The sound input device: opened once for 44100 Hz mono 16-bit, started and
-// stopped with a status, paused while a settings dialog is open, and polled for
+// stopped with a status, told when a settings dialog is open, and polled for
 // the sound that has arrived. Tests put a scripted device in its place.
 #pragma once
 
@@ -36,9 +36,10 @@ public:
     virtual OSStatus Stop() = 0;
     virtual void Pause() = 0;
     virtual void Resume() = 0;
-    // The next chunk of at most maxBytes that has arrived. Returns false when
-    // none is waiting. data may be null (an empty announcement); it stays
-    // valid until the next call.
+    // The next chunk of maxBytes that has arrived; once the device has
+    // stopped, the last one may be shorter. Returns false when none is
+    // waiting. data may be null (an empty announcement); it stays valid until
+    // the next call.
     virtual bool NextChunk(int maxBytes, const char** data, int* length, short* writeType) = 0;
     // Seconds until a whole chunk of chunkBytes can have arrived, judged from
     // what has arrived so far; 0 when one may be waiting already. A device

@@ -1,18 +1,59 @@
 #!/usr/bin/env bash
-# Starts a private PulseAudio server for the sound tests, with a pipe source as
-# the default input and a null sink as the default output, and prints its
-# process id. The sink is mono at 44100 Hz and never rewinds, so its monitor
-# hears every sample played exactly once. Nothing system-wide changes:
-# the server lives in the given runtime folder and is stopped by its pid.
-#   test-sound-server.sh start DIR [OWNER_PID]
-#       prints the pid; DIR/src.fifo takes s16le mono 44100 Hz. With OWNER_PID the
-#       server is stopped when that process ends, even if it crashed.
-#   test-sound-server.sh stop PID
+# Starts a private sound server for the sound tests, PulseAudio or PipeWire
+# with its pulse server, with a pipe source as the default input and a null
+# sink as the default output, and prints the id of its process group. The
+# sink is mono at 44100 Hz, so its monitor hears every sample played. Nothing
+# system-wide changes: the server lives in the given runtime folder and is
+# stopped through its process group.
+#   test-sound-server.sh start DIR [OWNER_PID] [pulseaudio|pipewire]
+#       prints the group id; DIR/src.fifo takes s16le mono 44100 Hz. With
+#       OWNER_PID the server is stopped when that process ends, even if it
+#       crashed. PulseAudio is the default.
+#   test-sound-server.sh stop GROUP
 set -euo pipefail
+
+# PulseAudio alone, with the modules loaded from its command line.
+start_pulseaudio() {
+    local dir="$1"
+    setsid pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+        --load=module-native-protocol-unix \
+        --load="module-pipe-source source_name=testsrc file=$dir/src.fifo format=s16le rate=44100 channels=1" \
+        --load="module-null-sink sink_name=testsink format=s16le rate=44100 channels=1 norewinds=1" \
+        >"$dir/server.log" 2>&1 </dev/null &
+    echo $!
+}
+
+# PipeWire, its session manager and its pulse server, with a session bus of
+# their own, in one process group. The graph runs at 44100 Hz only, so no
+# stream is resampled. The modules are loaded once the pulse server answers.
+start_pipewire() {
+    local dir="$1"
+    local config="$dir/config"
+    mkdir -p "$config/pipewire/pipewire.conf.d"
+    cat >"$config/pipewire/pipewire.conf.d/rate.conf" <<'EOF'
+context.properties = {
+    default.clock.rate = 44100
+    default.clock.allowed-rates = [ 44100 ]
+}
+EOF
+    rm -rf "$dir/bus" "$dir/pipewire-0" "$dir/pipewire-0.lock" "$dir/pulse"
+    export PIPEWIRE_RUNTIME_DIR="$dir" XDG_CONFIG_HOME="$config"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/bus"
+    setsid bash -c '
+        dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" &
+        for _ in $(seq 1 100); do [ -S "$XDG_RUNTIME_DIR/bus" ] && break; sleep 0.02; done
+        pipewire &
+        for _ in $(seq 1 100); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.02; done
+        wireplumber &
+        pipewire-pulse &
+        wait' >"$dir/server.log" 2>&1 </dev/null &
+    echo $!
+}
 
 case "${1:-}" in
 start)
     dir="$2"
+    kind="${4:-pulseaudio}"
     mkdir -p "$dir"
     chmod 700 "$dir"
     # A server that was killed leaves its pipe behind; the new one makes its own.
@@ -20,34 +61,44 @@ start)
     export XDG_RUNTIME_DIR="$dir"
     export PULSE_RUNTIME_PATH="$dir/pulse"
     export HOME="$dir"
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
-        --load=module-native-protocol-unix \
-        --load="module-pipe-source source_name=testsrc file=$dir/src.fifo format=s16le rate=44100 channels=1" \
-        --load="module-null-sink sink_name=testsink format=s16le rate=44100 channels=1 norewinds=1" \
-        >"$dir/server.log" 2>&1 &
-    pid=$!
-    for _ in $(seq 1 100); do
+    case "$kind" in
+    pulseaudio) group=$(start_pulseaudio "$dir") ;;
+    pipewire) group=$(start_pipewire "$dir") ;;
+    *) echo "unknown sound server: $kind" >&2; exit 2 ;;
+    esac
+    for _ in $(seq 1 200); do
         if pactl info >/dev/null 2>&1; then break; fi
         sleep 0.05
     done
+    if [ "$kind" = pipewire ]; then
+        pactl load-module module-pipe-source source_name=testsrc file="$dir/src.fifo" \
+            format=s16le rate=44100 channels=1 >/dev/null
+        pactl load-module module-null-sink sink_name=testsink format=s16le rate=44100 channels=1 >/dev/null
+        # The session manager may pick its own defaults a moment later.
+        for _ in $(seq 1 100); do
+            pactl list short sources 2>/dev/null | grep -q testsrc && break
+            sleep 0.02
+        done
+    fi
     pactl set-default-source testsrc
     pactl set-default-sink testsink
     if [ -n "${3:-}" ]; then
         owner="$3"
-        (while kill -0 "$owner" 2>/dev/null; do sleep 1; done; kill "$pid" 2>/dev/null) </dev/null >/dev/null 2>&1 &
+        (while kill -0 "$owner" 2>/dev/null; do sleep 1; done; kill -- "-$group" 2>/dev/null) \
+            </dev/null >/dev/null 2>&1 &
     fi
-    echo "$pid"
+    echo "$group"
     ;;
 stop)
-    kill "$2" 2>/dev/null || true
+    kill -- "-$2" 2>/dev/null || true
     for _ in $(seq 1 100); do
-        kill -0 "$2" 2>/dev/null || exit 0
+        kill -0 -- "-$2" 2>/dev/null || exit 0
         sleep 0.05
     done
-    kill -9 "$2" 2>/dev/null || true
+    kill -9 -- "-$2" 2>/dev/null || true
     ;;
 *)
-    echo "usage: $0 start DIR | stop PID" >&2
+    echo "usage: $0 start DIR [OWNER_PID] [pulseaudio|pipewire] | stop GROUP" >&2
     exit 2
     ;;
 esac

@@ -64,23 +64,34 @@ std::vector<SignalLoss> LossesInTake(const int16_t* take, long count, long first
     return losses;
 }
 
-PacedFeeder::PacedFeeder(double seconds, double speed) : thread([this, seconds, speed] { Feed(seconds, speed); }) {}
+PacedFeeder::PacedFeeder(double seconds, double speed, long from)
+    : thread([this, seconds, speed, from] { Feed(seconds, speed, from); }) {}
 
 PacedFeeder::~PacedFeeder() {
     stop = true;
     thread.join();
 }
 
-void PacedFeeder::Feed(double seconds, double speed) {
+void PacedFeeder::Feed(double seconds, double speed, long from) {
     const int fd = open(SoundServer::fifo.c_str(), O_WRONLY);
     if (fd < 0) return;
     const long total = long(seconds * 44100);
     std::vector<int16_t> block(kBlock);
+    // A pipe read at the pace of the server's clock must never run dry while
+    // the signal flows, and gives up its last part only when more follows,
+    // as a card's sound always does.
+    const bool clocked = SoundServer::PacesItsPipe();
+    const auto lead = std::chrono::microseconds(clocked ? 50000 : 0);
     const auto start = std::chrono::steady_clock::now();
     for (long written = 0; written < total && !stop; written += kBlock) {
-        for (int i = 0; i < kBlock; ++i) block[std::size_t(i)] = PlaceSignalAt(written + i);
+        for (int i = 0; i < kBlock; ++i) block[std::size_t(i)] = PlaceSignalAt(from + written + i);
         if (write(fd, block.data(), block.size() * 2) < 0) break;
-        std::this_thread::sleep_until(start + std::chrono::microseconds(long(double(written + kBlock) * 1e6 / 44100 / speed)));
+        std::this_thread::sleep_until(start - lead +
+                                      std::chrono::microseconds(long(double(written + kBlock) * 1e6 / 44100 / speed)));
+    }
+    if (clocked && !stop) {
+        const std::vector<int16_t> silence(4410);
+        [[maybe_unused]] const auto n = write(fd, silence.data(), silence.size() * 2);
     }
     close(fd);
     done = !stop;

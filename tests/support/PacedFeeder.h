@@ -26,13 +26,14 @@ std::vector<SignalLoss> LossesInTake(const int16_t* take, long count, long first
 class PacedFeeder {
 public:
     // Writes seconds of the signal into SoundServer::fifo, at speed times
-    // real time. Destroying the feeder stops the writing.
-    explicit PacedFeeder(double seconds, double speed = 1.0);
+    // real time, from its place from on. Destroying the feeder stops the
+    // writing.
+    explicit PacedFeeder(double seconds, double speed = 1.0, long from = 0);
     ~PacedFeeder();
     std::atomic<bool> done{false};  // all was written
 
 private:
-    void Feed(double seconds, double speed);
+    void Feed(double seconds, double speed, long from);
     std::atomic<bool> stop{false};
     std::thread thread;
 };

@@ -6,7 +6,8 @@
 #include <csignal>
 #include <unistd.h>
 
-void SoundServer::Start() {
+void SoundServer::Start(SoundServerKind serverKind) {
+    kind = serverKind;
     folder = new QTemporaryDir();
     const QString dir = folder->path() + "/run";
     Launch();
@@ -17,9 +18,10 @@ void SoundServer::Start() {
 
 void SoundServer::Launch() {
     pid = 0;
-    const QString command = QString("bash %1/scripts/test-sound-server.sh start %2 %3")
+    const QString command = QString("bash %1/scripts/test-sound-server.sh start %2 %3 %4")
                                 .arg(TARVOLIN_SOURCE_DIR, folder->path() + "/run")
-                                .arg(getpid());
+                                .arg(getpid())
+                                .arg(kind == SoundServerKind::PipeWire ? "pipewire" : "pulseaudio");
     FILE* out = popen(command.toUtf8().constData(), "r");
     char line[64] = {};
     if (out && fgets(line, sizeof line, out)) pid = std::atoi(line);
@@ -27,8 +29,8 @@ void SoundServer::Launch() {
 }
 
 void SoundServer::Kill(int signal) {
-    kill(pid, signal);
-    for (int i = 0; i < 400 && kill(pid, 0) == 0; ++i) usleep(10000);
+    kill(-pid, signal);
+    for (int i = 0; i < 400 && kill(-pid, 0) == 0; ++i) usleep(10000);
 }
 
 void SoundServer::Stop() {
@@ -36,6 +38,11 @@ void SoundServer::Stop() {
         const QString command = QString("bash %1/scripts/test-sound-server.sh stop %2").arg(TARVOLIN_SOURCE_DIR).arg(pid);
         std::system(command.toUtf8().constData());
     }
+    pid = 0;
     delete folder;
     folder = nullptr;
+}
+
+std::string SoundServerName(const ::testing::TestParamInfo<SoundServerKind>& info) {
+    return info.param == SoundServerKind::PipeWire ? "PipeWire" : "PulseAudio";
 }

@@ -1,7 +1,6 @@
 // The main of every test program: a headless application, then the tests.
 #include "Application.h"
 #include "ChildRole.h"
-#include "SoundInputHelper.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -21,8 +20,6 @@ void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The real sound input starts the running program as its helper.
-    if (IsSoundInputHelperCall(argc, argv)) return RunSoundInputHelper(argc, argv);
     gStandardHandler = qInstallMessageHandler(QuietMessages);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
