@@ -17,7 +17,12 @@ constexpr int kRate = 44100;
 constexpr int kBytesPerSecond = kRate * 2;
 // The stream hands sound over one chunk (1/50 s) at a time, as soon as it is
 // there; the server's own queue behind it stays as large as the server likes.
+// PipeWire's pulse server runs its graph in cycles of the fragment's length
+// and sends a fragment only once it is whole, so its sound arrives about two
+// fragments after it reached the server: there a fragment is half a chunk,
+// which keeps a sound's column within a chunk and 30 ms of its arrival.
 constexpr uint32_t kFragmentBytes = 1764;
+constexpr uint32_t kPipeWireFragmentBytes = kFragmentBytes / 2;
 // Sound kept while the application does not take it: the longest take and a
 // minute more, so a take is never cut short by a busy application.
 constexpr int64_t kBacklogBytes = 33LL * 60 * kBytesPerSecond;
@@ -200,7 +205,8 @@ private:
 
     // PipeWire's pulse server skips sound that a stream left unread too long
     // and says so in the stream's read index; PulseAudio drops it silently,
-    // and there the arrival of the sound is set against the clock.
+    // and there the arrival of the sound is set against the clock. The two
+    // also differ in how a fragment is delivered (see kPipeWireFragmentBytes).
     static void OnServerInfo(pa_context*, const pa_server_info* info, void* data) {
         auto* self = static_cast<PulseSoundInput*>(data);
         self->serverTellsSkips = info && info->server_name && std::strstr(info->server_name, "PipeWire");
@@ -217,7 +223,7 @@ private:
         pa_buffer_attr attributes;
         attributes.maxlength = uint32_t(-1);
         attributes.tlength = attributes.prebuf = attributes.minreq = uint32_t(-1);
-        attributes.fragsize = kFragmentBytes;
+        attributes.fragsize = serverTellsSkips ? kPipeWireFragmentBytes : kFragmentBytes;
         const char* device = chosen && !selected.empty() ? selected.c_str() : nullptr;
         triedChosen = device != nullptr;
         if (pa_stream_connect_record(stream, device, &attributes, PA_STREAM_ADJUST_LATENCY) < 0) LoseServer();

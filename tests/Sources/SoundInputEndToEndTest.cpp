@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <sndfile.h>
 #include <thread>
 #include <unistd.h>
@@ -117,7 +117,9 @@ protected:
     void ExpectTheFedSignal(long fed) {
         const long recorded = Recorded();
         const long lead = LeadingSilence();
-        if (!SoundServer::PacesItsPipe()) ASSERT_EQ(lead, 0) << "the take begins with silence";
+        if (!SoundServer::PacesItsPipe()) {
+            ASSERT_EQ(lead, 0) << "the take begins with silence";
+        }
         ASSERT_GE(recorded - lead, fed) << "the take lacks the end of the signal";
         for (long i = 0; i < fed; ++i) {
             ASSERT_EQ(Samples()[lead + i], PlaceSignalAt(i)) << "sample " << i << " of the signal";
@@ -185,6 +187,206 @@ TEST_P(RealSoundInput, TakesABacklogWholeWhileTheMainThreadIsBusy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RealSoundInput, kEverySoundServer, SoundServerName);
+
+// Feeds sound at the place the clock says, as a card goes on capturing
+// whether or not a server listens: what falls due while no server reads the
+// pipe is lost, and feeding goes on once a new server's pipe is there.
+class ClockedFeeder {
+public:
+    // lead: seconds fed ahead of the clock, so that a pipe read at the pace
+    // of the server's own clock never runs dry.
+    ClockedFeeder(double seconds, std::function<int16_t(long)> signal, double lead)
+        : signal(std::move(signal)), lead(lead), start(Clock::now()), thread([this, seconds] { Feed(seconds); }) {}
+    ~ClockedFeeder() {
+        stop = true;
+        thread.join();
+    }
+    // When the sample at place reached the server: when the write that
+    // held it ended.
+    Clock::time_point WrittenAt(long place) {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto write = std::upper_bound(writes.begin(), writes.end(), place,
+                                            [](long p, const auto& w) { return p < w.first; });
+        return write == writes.end() ? Clock::time_point::max() : write->second;
+    }
+    std::atomic<bool> done{false};
+
+private:
+    void Feed(double seconds) {
+        const long total = long(seconds * 44100);
+        int fd = -1;
+        long written = 0;
+        while (!stop && written < total) {
+            const long due = std::min(total, long((SecondsSince(start) + lead) * 44100));
+            if (fd < 0 && (fd = open(SoundServer::fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0) {
+                fcntl(fd, F_SETFL, 0);
+                written = due;  // what fell due meanwhile is gone
+            }
+            if (fd >= 0 && written < due) {
+                std::vector<int16_t> block;
+                for (long i = written; i < due; ++i) block.push_back(signal(i));
+                if (write(fd, block.data(), block.size() * 2) < 0) {
+                    close(fd);
+                    fd = -1;
+                } else {
+                    written = due;
+                    std::lock_guard<std::mutex> lock(mutex);
+                    writes.emplace_back(due, Clock::now());
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (fd >= 0 && SoundServer::PacesItsPipe()) {
+            const std::vector<int16_t> silence(4410);
+            [[maybe_unused]] const auto n = write(fd, silence.data(), silence.size() * 2);
+        }
+        if (fd >= 0) close(fd);
+        done = true;
+    }
+
+    std::function<int16_t(long)> signal;
+    double lead;
+    Clock::time_point start;
+    std::mutex mutex;
+    std::vector<std::pair<long, Clock::time_point>> writes;  // the place each write ended at, and when
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+// A click falls due every 0.3 s; each is timed from when it reached the
+// server (its write into the server's pipe ended) to the end of the idle
+// pass that drew its column (the pass that stores a
+// chunk analyses and draws it). The figure allowed is one chunk and 30 ms.
+TEST_P(RealSoundInput, DrawsEachClickWithinAChunkAndThirtyMillisecondsOfItsArrival) {
+    constexpr long kEvery = 13230, kClicks = 12;
+    harness->Command('rec+');
+    ASSERT_TRUE(Source().GetIsRecording());
+    ClockedFeeder feeder(double(kEvery * kClicks + kEvery / 2) / 44100,
+                         [](long i) { return int16_t(i % kEvery == kEvery / 2 ? 30000 : 0); }, 0.0);
+    std::vector<double> latencies;
+    long looked = 0;
+    harness->RunInRealTimeUntil(
+        [&] {
+            const auto now = Clock::now();
+            for (; looked < Recorded() - 256; ++looked) {  // a transform past the click is drawn
+                if (Samples()[looked] != 30000) continue;
+                const long click = long(latencies.size()) * kEvery + kEvery / 2;
+                latencies.push_back(std::chrono::duration<double>(now - feeder.WrittenAt(click)).count());
+            }
+            return bool(feeder.done);
+        },
+        10.0);
+    harness->Command('rec-');
+    ASSERT_EQ(latencies.size(), std::size_t(kClicks));
+    std::string told = "latencies (ms):";
+    for (double latency : latencies) told += " " + std::to_string(int(latency * 1000));
+    std::printf("%s\n", told.c_str());
+    for (double latency : latencies) EXPECT_LE(latency, 0.050) << told;
+}
+
+// A server that goes away during a take and comes back (PipeWire restarts
+// when devices change) leaves one take, with the time without a server
+// marked as one dropout of its length.
+struct RestartCase {
+    const char* name;
+    SoundServerKind server;
+    int signal;
+};
+
+class ServerRestart : public SoundPath, public ::testing::WithParamInterface<RestartCase> {
+protected:
+    void SetUp() override { Begin(GetParam().server); }
+};
+
+TEST_P(ServerRestart, TheTakeGoesOnWithTheGapMarked) {
+    harness->Command('rec+');
+    ASSERT_TRUE(Source().GetIsRecording());
+    ClockedFeeder feeder(6.0, PlaceSignalAt, SoundServer::PacesItsPipe() ? 0.1 : 0.0);
+    RunFor(2.0);
+    SoundServer::Kill(GetParam().signal);
+    RunFor(1.0);
+    SoundServer::Launch();
+    ASSERT_GT(SoundServer::pid, 0) << "the new sound server did not start";
+    harness->RunInRealTimeUntil([&] { return bool(feeder.done); }, 10.0);
+    RunFor(0.5);
+    ASSERT_TRUE(Source().GetIsRecording()) << "the take ended";
+    harness->Command('rec-');
+    EXPECT_EQ(harness->Beeps(), 0);
+    const long lead = LeadingSilence();
+    const long first = PlaceInSignal(Samples() + lead);
+    ASSERT_GE(first, 0);
+    const std::vector<SignalLoss> losses = LossesInTake(Samples() + lead, Recorded() - lead, first);
+    std::string told = "losses in the take (place, length):";
+    for (const SignalLoss& loss : losses) told += " " + std::to_string(loss.position) + "," + std::to_string(loss.length);
+    ASSERT_EQ(losses.size(), 1u) << told;
+    ASSERT_EQ(Dropouts().size(), 1u) << told;
+    std::printf("%s; dropout %lld,%lld\n", told.c_str(), static_cast<long long>(Dropouts()[0].position),
+                static_cast<long long>(Dropouts()[0].length));
+    EXPECT_NEAR(double(Dropouts()[0].position), double(losses[0].position + lead), 0.05 * 44100) << told;
+    EXPECT_NEAR(double(Dropouts()[0].length), double(losses[0].length), 0.1 * 44100) << told;
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarts, ServerRestart,
+                         ::testing::Values(RestartCase{"PulseAudioKilled", SoundServerKind::PulseAudio, SIGKILL},
+                                           RestartCase{"PulseAudioTerminated", SoundServerKind::PulseAudio, SIGTERM},
+                                           RestartCase{"PipeWireKilled", SoundServerKind::PipeWire, SIGKILL},
+                                           RestartCase{"PipeWireTerminated", SoundServerKind::PipeWire, SIGTERM}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The band of the data window below the resolutions, where it says why a
+// take ended.
+QImage StatusBand(DataWindow& data) { return WindowPixels(data.GetWindow()).copy(0, 137, 300, 13); }
+
+// A server that does not come back within 10 s ends the take as a stop
+// does: everything that arrived is kept, shown and can be saved; a server
+// started later is found by the next start.
+TEST_P(RealSoundInput, ATakeWhoseServerDoesNotReturnEndsKeptWhole) {
+    harness->Command('rec+');
+    {
+        PacedFeeder feeder(1.0);
+        Record(feeder);
+    }
+    const long before = Recorded();
+    DataWindow& data = *harness->App().GetDataWindow();
+    const QImage quietStatus = StatusBand(data);
+    SoundServer::Kill(SIGKILL);
+    const auto lost = Clock::now();
+    ASSERT_TRUE(harness->RunInRealTimeUntil([this] { return !Source().GetIsRecording(); }, 15.0))
+        << "the take did not end";
+    EXPECT_GE(SecondsSince(lost), 9.9) << "the take ended before the server had 10 s to return";
+    EXPECT_EQ(harness->Beeps(), 1);
+    EXPECT_NE(StatusBand(data), quietStatus) << "the data window does not say why the take ended";
+    EXPECT_EQ(Recorded(), before);
+    ExpectTheFedSignal(44100);
+
+    QTemporaryDir folder;
+    const QString path = folder.path() + "/take.aiff";
+    harness->ScriptSaveAnswer(path);
+    harness->Command('svaf');
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    ASSERT_EQ(info.frames, before);
+    std::vector<short> saved(static_cast<std::size_t>(before));
+    EXPECT_EQ(sf_read_short(file, saved.data(), before), before);
+    sf_close(file);
+    for (long i = 0; i < before; ++i) ASSERT_EQ(saved[std::size_t(i)], Samples()[i]) << "saved sample " << i;
+
+    harness->Command('rec+');
+    EXPECT_FALSE(Source().GetIsRecording()) << "a start without a server";
+    EXPECT_EQ(harness->Beeps(), 2);
+    SoundServer::Launch();
+    ASSERT_GT(SoundServer::pid, 0) << "the new sound server did not start";
+    harness->Command('rec+');
+    ASSERT_TRUE(Source().GetIsRecording()) << "the next start did not find the new server";
+    EXPECT_EQ(StatusBand(data), quietStatus) << "the reason stays shown while recording again";
+    {
+        PacedFeeder feeder(1.0);
+        Record(feeder);
+    }
+    harness->Command('rec-');
+    ExpectTheFedSignal(44100);
+}
 
 // Where the fed signal stands in the take at the stop: every sample that
 // reached the server before the stop is in the take, and nothing fed after

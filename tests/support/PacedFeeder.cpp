@@ -56,7 +56,11 @@ std::vector<SignalLoss> LossesInTake(const int16_t* take, long count, long first
         // Skips samples that are not the signal until the signal goes on.
         const long lostAt = i;
         long found = PlaceAmong(take + i, place, place + kLongestLoss);
-        while (found < 0 && i + kTold < count) found = PlaceAmong(take + ++i, place, place + kLongestLoss);
+        // Silence, as a server may send while no sound comes, is passed over
+        // without a search.
+        while (found < 0 && i + kTold < count) {
+            if (take[++i] != 0) found = PlaceAmong(take + i, place, place + kLongestLoss);
+        }
         if (found < 0) break;
         losses.push_back({lostAt, found - place - (i - lostAt)});
         place = found;
@@ -81,7 +85,7 @@ void PacedFeeder::Feed(double seconds, double speed, long from) {
     // the signal flows, and gives up its last part only when more follows,
     // as a card's sound always does.
     const bool clocked = SoundServer::PacesItsPipe();
-    const auto lead = std::chrono::microseconds(clocked ? 50000 : 0);
+    const auto lead = std::chrono::microseconds(clocked ? 100000 : 0);
     const auto start = std::chrono::steady_clock::now();
     for (long written = 0; written < total && !stop; written += kBlock) {
         for (int i = 0; i < kBlock; ++i) block[std::size_t(i)] = PlaceSignalAt(from + written + i);
