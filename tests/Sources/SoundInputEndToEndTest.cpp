@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -217,7 +218,8 @@ private:
         int fd = -1;
         long written = 0;
         while (!stop && written < total) {
-            const long due = std::min(total, long((SecondsSince(start) + lead) * 44100));
+            // Whole blocks of 10 ms, as PacedFeeder writes them.
+            const long due = std::min(total, long((SecondsSince(start) + lead) * 100) * 441);
             if (fd < 0 && (fd = open(SoundServer::fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0) {
                 fcntl(fd, F_SETFL, 0);
                 written = due;  // what fell due meanwhile is gone
@@ -315,9 +317,16 @@ TEST_P(ServerRestart, TheTakeGoesOnWithTheGapMarked) {
     const long lead = LeadingSilence();
     const long first = PlaceInSignal(Samples() + lead);
     ASSERT_GE(first, 0);
-    const std::vector<SignalLoss> losses = LossesInTake(Samples() + lead, Recorded() - lead, first);
+    // PipeWire's pipe source, fed from a thread of the test, now and then
+    // sends a cycle of silence (256 samples) in place of sound that was late
+    // into the pipe; those are below the 10 ms a dropout has at least, and
+    // are not the restart's.
+    std::vector<SignalLoss> losses;
     std::string told = "losses in the take (place, length):";
-    for (const SignalLoss& loss : losses) told += " " + std::to_string(loss.position) + "," + std::to_string(loss.length);
+    for (const SignalLoss& loss : LossesInTake(Samples() + lead, Recorded() - lead, first)) {
+        told += " " + std::to_string(loss.position) + "," + std::to_string(loss.length);
+        if (loss.length > 441) losses.push_back(loss);
+    }
     ASSERT_EQ(losses.size(), 1u) << told;
     ASSERT_EQ(Dropouts().size(), 1u) << told;
     std::printf("%s; dropout %lld,%lld\n", told.c_str(), static_cast<long long>(Dropouts()[0].position),
