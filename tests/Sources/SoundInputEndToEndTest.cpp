@@ -8,6 +8,7 @@
 #include "DropoutList.h"
 #include "MainWindow.h"
 #include "RamSoundBuffer.h"
+#include "SoundSettingsDialog.h"
 #include "SoundSourceInterface.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,42 @@ TEST_P(RealSoundInput, TakesABacklogWholeWhileTheMainThreadIsBusy) {
     ExpectTheFedSignal(total);
     EXPECT_EQ(harness->Beeps(), 0);
     EXPECT_TRUE(Dropouts().empty()) << "a backlog is no loss";
+}
+
+// A dialog held open for 3 s in the middle of a take, ten takes in a row:
+// meanwhile the take goes on and the live picture is drawn (a modal
+// dialog's own event loop runs the idle cycle, as the script below does),
+// and every take comes out whole with no dropout listed.
+TEST_P(RealSoundInput, ADialogHeldOpenDuringATakeLosesNothingAndMarksNothing) {
+    constexpr long kFed = long(4.5 * 44100);
+    MainWindow& window = *harness->App().GetMainWindow();
+    for (int run = 0; run < 10; ++run) {
+        long recordedMeanwhile = 0;
+        bool drewMeanwhile = false;
+        SetSoundSettingsDialogScript([&](SoundInputDevice&, SoundOutputDevice&) {
+            const long before = Recorded();
+            const SInt32 column = window.GetTransformWindowIndex();
+            RunFor(3.0);
+            recordedMeanwhile = Recorded() - before;
+            drewMeanwhile = window.GetTransformWindowIndex() != column;
+        });
+        harness->Command('rec+');
+        ASSERT_TRUE(Source().GetIsRecording());
+        {
+            PacedFeeder feeder(4.5);
+            RunFor(0.7);
+            harness->Command('sett');
+            Record(feeder);
+        }
+        harness->Command('rec-');
+        SCOPED_TRACE("take " + std::to_string(run + 1));
+        ExpectTheFedSignal(kFed);
+        EXPECT_TRUE(Dropouts().empty()) << Dropouts().size() << " dropouts, the first at "
+                                        << Dropouts().front().position;
+        EXPECT_GT(recordedMeanwhile, long(2.5 * 44100)) << "the take stood still while the dialog was open";
+        EXPECT_TRUE(drewMeanwhile) << "the live picture stood still while the dialog was open";
+    }
+    SetSoundSettingsDialogScript(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RealSoundInput, kEverySoundServer, SoundServerName);
