@@ -1,11 +1,12 @@
 // CPU used by the whole application while it records in real time at the
 // default settings, measured from outside: user + system time of the running
-// program and its sound input helper over 20 s, while a paced feeder writes 20 s of sound into a private
-// sound server. The program runs on its own virtual display (Xvfb) and is
+// program over 20 s, while a paced feeder writes 20 s of sound into a private
+// sound server, PulseAudio (argument 0) or PipeWire with its pulse server
+// (argument 1). The program runs on its own virtual display (Xvfb) and is
 // driven by keys, as a person would drive it.
 // The floor is measured in the same run, over the same 20 s: parec, the sound
-// server's own command-line client, receiving the same stream and throwing it
-// away. The wake-ups (context switches) of every thread of both show where the
+// server's own command-line client, receiving the same stream with the same
+// 20 ms fragments and throwing it away. The wake-ups (context switches) of every thread of both show where the
 // time goes.
 #include <benchmark/benchmark.h>
 
@@ -121,14 +122,18 @@ void BM_RecordingCpu(benchmark::State& state) {
     }
     const std::string dir = std::string(folder) + "/run";
     const std::string scripts = std::string(TARVOLIN_SOURCE_DIR) + "/scripts/test-sound-server.sh";
-    const std::string server = Run("bash " + scripts + " start " + dir + " " + std::to_string(getpid()));
+    const char* kind = state.range(0) == 1 ? "pipewire" : "pulseaudio";
+    const std::string server = Run("bash " + scripts + " start " + dir + " " + std::to_string(getpid()) + " " + kind);
     const std::string display = ":" + std::to_string(50 + getpid() % 200);
     const pid_t xvfb = Spawn({"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {});
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    // A state folder of its own: no take file of another run is offered at start-up.
+    // State and settings folders of its own: no take file of another run is
+    // offered at start-up, and the user's own are left alone.
     const std::vector<std::string> env = {"DISPLAY=" + display, "XDG_RUNTIME_DIR=" + dir,
                                           "PULSE_RUNTIME_PATH=" + dir + "/pulse",
-                                          "XDG_STATE_HOME=" + std::string(folder) + "/state"};
+                                          "HOME=" + std::string(folder),
+                                          "XDG_STATE_HOME=" + std::string(folder) + "/state",
+                                          "XDG_CONFIG_HOME=" + std::string(folder) + "/config"};
     const pid_t app = Spawn({std::string(TARVOLIN_BINARY_DIR) + "/TarvolinLive"}, env);
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const std::string xdotool = "DISPLAY=" + display + " xdotool key ";
@@ -137,7 +142,7 @@ void BM_RecordingCpu(benchmark::State& state) {
     std::system((xdotool + "ctrl+r").c_str());  // starts recording
     std::thread feeder(Feed, dir + "/src.fifo", kSeconds + 2.0);
     const pid_t parec = Spawn({"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=1", "--device=testsrc",
-                               "/dev/null"},
+                               "--latency-msec=20", "/dev/null"},
                               env);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     double percent = 0.0, parecPercent = 0.0, wakeUps = 0.0, parecWakeUps = 0.0;
@@ -170,5 +175,5 @@ void BM_RecordingCpu(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RecordingCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RecordingCpu)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();

@@ -174,6 +174,7 @@ private:
         reason.clear();
         serverKnown = false;
         gapPending = false;
+        floodEnd = -1;
         detector = DropoutDetector(kRate);
     }
 
@@ -336,6 +337,7 @@ private:
         if (length == 0) return;
         if (gapPending) NoteReturn(now, length);
         if (!serverTellsSkips) NoteArrival(now, length);
+        if (serverTellsSkips) FollowFlood(now, length / 2);
         received += length;
         const int64_t room = std::max<int64_t>(kBacklogBytes - int64_t(pending.size() - pendingStart), 0);
         const int64_t keep = std::min(length, room);
@@ -377,12 +379,32 @@ private:
         if (length / 2 > 0) dropouts.push_back({kept / 2, length / 2});
     }
 
-    static void OnTimingDue(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* data) {
-        auto* self = static_cast<PulseSoundInput*>(data);
-        if (self->stream && self->phase == Phase::Streaming && self->serverTellsSkips) {
-            pa_operation* op = pa_stream_update_timing_info(self->stream, OnTiming, self);
-            if (op) pa_operation_unref(op);
+    // After the stream was not read for a while, what the server had sent
+    // before it skipped pours in faster than real time; the skip lies where
+    // that flood ends and the sound goes on at its own pace.
+    void FollowFlood(double now, int64_t samples) {
+        const int64_t here = kept / 2;
+        if (now - lastArrival > DropoutDetector::sPauseSeconds) {
+            floodStartTime = now;
+            floodStartPosition = here;
+            floodEnd = here + samples;
+            floodAhead = samples;
+            AskWhereTheStreamStands();
+            return;
         }
+        const double ahead = double(here + samples - floodStartPosition) - (now - floodStartTime) * kRate;
+        if (ahead > floodAhead + samples / 2.0) floodEnd = here + samples;
+        floodAhead = std::max(floodAhead, ahead);
+    }
+
+    void AskWhereTheStreamStands() {
+        if (!stream || phase != Phase::Streaming || !serverTellsSkips) return;
+        pa_operation* op = pa_stream_update_timing_info(stream, OnTiming, this);
+        if (op) pa_operation_unref(op);
+    }
+
+    static void OnTimingDue(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* data) {
+        static_cast<PulseSoundInput*>(data)->AskWhereTheStreamStands();
         timeval when;
         pa_gettimeofday(&when);
         pa_timeval_add(&when, pa_usec_t(kTimingSeconds * 1e6));
@@ -400,7 +422,8 @@ private:
         const int64_t jump = info->read_index - readHere;
         if (jump >= int64_t(DropoutDetector::sThresholdSeconds * kBytesPerSecond)) {
             self->skipped += jump;
-            self->dropouts.push_back({self->kept / 2, jump / 2});
+            self->dropouts.push_back({self->floodEnd >= 0 ? self->floodEnd : self->kept / 2, jump / 2});
+            self->floodEnd = -1;
         }
         pa_threaded_mainloop_signal(self->loop, 0);
     }
@@ -493,6 +516,12 @@ private:
     double lastArrival = 0.0;
     double lostAt = 0.0;
     int64_t lostPosition = 0;
+    // The flood that followed the last time the stream was not read: when it
+    // began, where, where it ended, and how far ahead of real time it got.
+    double floodStartTime = 0.0;
+    int64_t floodStartPosition = 0;
+    int64_t floodEnd = -1;
+    double floodAhead = 0.0;  // the samples kept when the stream's place was last asked for
     bool gapPending = false;  // the next sound is the first after a lost server
     DropoutDetector detector{double(kRate)};
     std::vector<SoundInputDropout> dropouts;

@@ -71,9 +71,18 @@ start)
         sleep 0.05
     done
     if [ "$kind" = pipewire ]; then
-        pactl load-module module-pipe-source source_name=testsrc file="$dir/src.fifo" \
-            format=s16le rate=44100 channels=1 >/dev/null
-        pactl load-module module-null-sink sink_name=testsink format=s16le rate=44100 channels=1 >/dev/null
+        # The pulse server may answer before PipeWire has loaded all it needs
+        # to make the pipe; then loading is refused for a moment.
+        for _ in $(seq 1 100); do
+            pactl load-module module-pipe-source source_name=testsrc file="$dir/src.fifo" \
+                format=s16le rate=44100 channels=1 >/dev/null 2>&1 && break
+            sleep 0.05
+        done
+        for _ in $(seq 1 100); do
+            pactl load-module module-null-sink sink_name=testsink format=s16le rate=44100 channels=1 \
+                >/dev/null 2>&1 && break
+            sleep 0.05
+        done
         # The session manager may pick its own defaults a moment later.
         for _ in $(seq 1 100); do
             pactl list short sources 2>/dev/null | grep -q testsrc && break

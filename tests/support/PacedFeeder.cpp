@@ -12,7 +12,7 @@ namespace {
 constexpr int kBlock = 441;
 constexpr long kRate = 44100;
 constexpr int kTold = 4;  // samples in a row that tell a place
-constexpr long kLongestLoss = 20 * kRate;  // looked for beyond a gap
+constexpr long kLongestLoss = 70 * kRate;  // looked for beyond a gap
 
 bool MatchesAt(const int16_t* take, long place) {
     for (int k = 0; k < kTold; ++k) {
