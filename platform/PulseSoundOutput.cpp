@@ -1,3 +1,4 @@
+// Plays one stretch through a libpulse playback stream; see PulseSoundOutput.h.
 #include "PulseSoundOutput.h"
 
 #include <pulse/pulseaudio.h>
@@ -56,7 +57,13 @@ public:
 
     bool HasFinished() const override { return !loop || Current() != Phase::Playing; }
     bool HasFailed() const override { return loop && Current() == Phase::Failed; }
-    QString LastError() const override { return QString::fromStdString(reason); }
+    QString LastError() const override {
+        if (!loop) return QString::fromStdString(reason);
+        pa_threaded_mainloop_lock(loop);
+        const QString why = QString::fromStdString(reason);
+        pa_threaded_mainloop_unlock(loop);
+        return why;
+    }
     void SelectOutput(const QByteArray& deviceId) override { selected = deviceId.toStdString(); }
     QByteArray SelectedOutput() const override { return QByteArray::fromStdString(selected); }
 
@@ -155,7 +162,7 @@ private:
     }
 
     void OpenStream() {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+        const pa_sample_spec spec{PA_SAMPLE_S16NE, kRate, 1};
         stream = pa_stream_new(context, "Playback", &spec, nullptr);
         pa_stream_set_state_callback(stream, OnStreamState, this);
         pa_stream_set_write_callback(stream, OnWritable, this);
@@ -215,11 +222,11 @@ private:
         if (self->phase == Phase::Playing) self->phase = Phase::Drained;
     }
 
+    // A loss while connecting is told by the start, which knows what it
+    // was waiting for.
     void Lose(const char* why) {
-        if (phase == Phase::Connecting || phase == Phase::Playing) {
-            phase = Phase::Failed;
-            reason = why;
-        }
+        if (phase == Phase::Playing) reason = why;
+        if (phase == Phase::Connecting || phase == Phase::Playing) phase = Phase::Failed;
         pa_threaded_mainloop_signal(loop, 0);
     }
 

@@ -1,3 +1,4 @@
+// Chooses the sound output device: the system's, or the one tests put in its place.
 #include "SoundOutputDevice.h"
 
 #include "PulseSoundOutput.h"

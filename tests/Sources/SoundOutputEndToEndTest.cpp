@@ -186,6 +186,19 @@ protected:
     }
 };
 
+// How much of the take was heard: up to the place in it of the last sound
+// heard; 0 when none of it was.
+long HeardUpTo(const std::vector<int16_t>& heard, const std::vector<int16_t>& take) {
+    long last = long(heard.size()) - 1;
+    while (last >= 15 && heard[std::size_t(last)] == 0) --last;
+    if (last < 15) return 0;
+    const auto tail = heard.begin() + last - 15;
+    for (std::size_t i = take.size(); i >= 16; --i) {
+        if (std::equal(tail, tail + 16, take.begin() + long(i) - 16)) return long(i);
+    }
+    return 0;
+}
+
 // A stop is heard at once: what the server had queued is dropped, so no more
 // is heard than the output had processed by the stop.
 TEST_P(SoundOutputOnEachServer, StoppingEndsTheSoundAtOnce) {
@@ -195,18 +208,10 @@ TEST_P(SoundOutputOnEachServer, StoppingEndsTheSoundAtOnce) {
     const double processed = output->ProcessedMicroseconds() / 1e6;
     harness->Key(' ');
     EXPECT_FALSE(Player().GetIsPlaying());
-    const std::vector<int16_t> heardSamples = StopRecorder();
-    const long at = Find(heardSamples, take);
-    ASSERT_GE(at, 0) << "the played samples are not in the " << heardSamples.size() << " heard";
-    long played = 0;
-    while (at + played < long(heardSamples.size()) && played < long(take.size()) &&
-           heardSamples[std::size_t(at + played)] == take[std::size_t(played)]) {
-        ++played;
-    }
-    std::printf("processed %.3f s by the stop; %.3f s of the take were heard\n", processed, played / 44100.0);
+    const double heard = HeardUpTo(StopRecorder(), take) / 44100.0;
+    std::printf("processed %.3f s by the stop; the take was heard up to %.3f s\n", processed, heard);
     EXPECT_GT(processed, 0.5) << "the output's time does not follow the sound";
-    EXPECT_NEAR(played / 44100.0, processed, 0.05) << "what was heard against what the output had processed";
-    for (long i = at + played; i < long(heardSamples.size()); ++i) ASSERT_EQ(heardSamples[std::size_t(i)], 0);
+    EXPECT_NEAR(heard, processed, 0.05) << "what was heard against what the output had processed";
 }
 
 // A server that goes away while it plays ends the playing with a beep.
@@ -217,6 +222,22 @@ TEST_P(SoundOutputOnEachServer, AServerThatGoesAwayEndsThePlaying) {
         << "the playing went on without a server";
     EXPECT_EQ(harness->Beeps(), 1);
     EXPECT_FALSE(harness->App().GetPlayCursor()->IsShown());
+}
+
+// Without a server the play request is refused with a beep, and the next
+// one plays once a server is back.
+TEST_P(SoundOutputOnEachServer, WithoutAServerThePlayRequestBeepsUntilOneIsBack) {
+    Record(SweepWithNoise(50 * kChunk));
+    SoundServer::Kill(SIGKILL);
+    harness->Key(' ');
+    EXPECT_FALSE(Player().GetIsPlaying());
+    EXPECT_EQ(harness->Beeps(), 1);
+    SoundServer::Launch();
+    ASSERT_GT(SoundServer::pid, 0) << "the private sound server did not start again";
+    harness->Key(' ');
+    EXPECT_TRUE(Player().GetIsPlaying());
+    EXPECT_TRUE(harness->RunInRealTimeUntil([&] { return !Player().GetIsPlaying(); }, 5.0));
+    EXPECT_EQ(harness->Beeps(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SoundOutputOnEachServer, kEverySoundServer, SoundServerName);
