@@ -1,7 +1,8 @@
 // A take cut off by kill -9 in the middle, through the real sound path: this
 // test program, started again as a child process, records from a private
-// PulseAudio server whose default input is a pipe fed with a signal in real
-// time, and tells after every idle pass how many samples its buffer holds.
+// sound server (PulseAudio, or PipeWire with its pulse server) whose default
+// input is a pipe fed with a signal in real time, and tells after every idle
+// pass how many samples its buffer holds.
 // After the kill a new start recovers the take: every sample the child had in
 // its buffer is there, in order. A second instance started while the child
 // records is not offered the child's take and does not touch it.
@@ -58,12 +59,12 @@ int RecordUntilKilled() {
 
 const ChildRole kRecordUntilKilled("RecordUntilKilled", RecordUntilKilled);
 
-class TakeSurvivesAKill : public ::testing::Test {
+// One server per test, of the kind the row names. The child inherits the
+// server's runtime folder from the environment Start set.
+class TakeSurvivesAKill : public ::testing::TestWithParam<SoundServerKind> {
 protected:
-    static void SetUpTestSuite() { SoundServer::Start(); }
-    static void TearDownTestSuite() { SoundServer::Stop(); }
-
     void SetUp() override {
+        SoundServer::Start(GetParam());
         ASSERT_GT(SoundServer::pid, 0) << "the private sound server did not start";
         QDir(UserStateFolder() + "/TarvolinLive").removeRecursively();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -78,6 +79,7 @@ protected:
             child.kill();
             child.waitForFinished();
         }
+        SoundServer::Stop();
     }
 
     // The child's next line; empty when none came in time.
@@ -102,7 +104,15 @@ protected:
     long told = 0;  // the most samples the child said its buffer held
 };
 
-TEST_F(TakeSurvivesAKill, EverySampleInTheBufferBeforeTheKillIsRecovered) {
+// PipeWire's pipe source sends silence while nothing is fed, so a take there
+// begins with silence; PulseAudio's sends nothing until the signal comes.
+long LeadingSilence(const int16_t* samples, long count) {
+    long i = 0;
+    while (i < count && samples[i] == 0) ++i;
+    return i;
+}
+
+TEST_P(TakeSurvivesAKill, EverySampleInTheBufferBeforeTheKillIsRecovered) {
     ASSERT_EQ(NextLine(20000), "recording") << "the child did not start recording";
     PacedFeeder feeder(10.0);
     ASSERT_TRUE(WaitUntilRecorded(44100 * 2)) << "the child recorded only " << told << " samples";
@@ -127,9 +137,18 @@ TEST_F(TakeSurvivesAKill, EverySampleInTheBufferBeforeTheKillIsRecovered) {
     const int recovered = buffer.GetBufferNumRecordedShorts();
     ASSERT_GE(recovered, told);
     const int16_t* samples = buffer.GetStart();
-    const long first = PlaceInSignal(samples);
-    ASSERT_GE(first, 0) << "the recovered take does not start inside the signal";
-    for (int i = 0; i < recovered; ++i) ASSERT_EQ(samples[i], PlaceSignalAt(first + i)) << "sample " << i << " of " << recovered;
+    const long lead = LeadingSilence(samples, recovered);
+    if (!SoundServer::PacesItsPipe()) ASSERT_EQ(lead, 0) << "the recovered take begins with silence";
+    ASSERT_GE(recovered - lead, 44100) << "the recovered take holds only " << recovered - lead << " samples of the signal";
+    const long first = PlaceInSignal(samples + lead);
+    ASSERT_GE(first, 0) << "the recovered take does not go on with the signal after its silence";
+    for (int i = lead; i < recovered; ++i) {
+        ASSERT_EQ(samples[i], PlaceSignalAt(first + i - lead)) << "sample " << i << " of " << recovered;
+    }
+    std::printf("told %ld, recovered %d: %ld of silence, then the signal from its place %ld\n", told, recovered, lead,
+                first);
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, TakeSurvivesAKill, kEverySoundServer, SoundServerName);
 
 }  // namespace
