@@ -395,8 +395,8 @@ TEST_P(RealSoundInput, ATakeWhoseServerDoesNotReturnEndsKeptWhole) {
     const long before = Recorded();
     DataWindow& data = *harness->App().GetDataWindow();
     const QImage quietStatus = StatusBand(data);
-    SoundServer::Kill(SIGKILL);
     const auto lost = Clock::now();
+    SoundServer::Kill(SIGKILL);
     ASSERT_TRUE(harness->RunInRealTimeUntil([this] { return !Source().GetIsRecording(); }, 15.0))
         << "the take did not end";
     EXPECT_GE(SecondsSince(lost), 9.9) << "the take ended before the server had 10 s to return";

@@ -125,6 +125,24 @@ INSTANTIATE_TEST_SUITE_P(UnsavedTakeGuard, KeptTake,
                                            KeptCase{"OpenedFromAFile", Kept::kOpenedFromAFile, Action::kRecord}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The quit is the take's end: it stops first, so the save offered holds
+// the take to that moment.
+TEST_F(UnsavedTake, AQuitDuringATakeEndsItAndSavesAllOfIt) {
+    harness.Command('rec+');
+    harness.RecordInChunks(kTake, 882);
+    const QString saved = folder.filePath("saved.wav");
+    harness.ScriptSaveAnswer(saved);
+    harness.ScriptSaveQuestionAnswer(SaveAnswer::kSave);
+    harness.Command('quit');
+    EXPECT_FALSE(harness.App().GetSoundSourceInterface()->GetIsRecording());
+    EXPECT_TRUE(ApplicationQuitRequested());
+    SF_INFO info{};
+    SNDFILE* file = sf_open(saved.toUtf8().constData(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.frames, sf_count_t(kTake.size()));
+    sf_close(file);
+}
+
 TEST_F(UnsavedTake, TheQuitRequestOfThePlatformDoesNotAsk) {
     Record();
     SendQuitAppleEvent();
