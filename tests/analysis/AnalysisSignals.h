@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-namespace signals {
+namespace testsound {
 
 constexpr double kRate = SoundSection::sSampleRate;
 
@@ -80,4 +80,4 @@ inline SoundSection Whole(const std::vector<int16_t>& take, double low = 0.0, do
     return Include(take, 0.0, double(take.size()) / kRate, low, high);
 }
 
-}  // namespace signals
+}  // namespace testsound

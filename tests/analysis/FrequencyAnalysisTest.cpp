@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace signals;
+using namespace testsound;
 
 AnalysisSettings WithTransform(int n) {
     AnalysisSettings settings;

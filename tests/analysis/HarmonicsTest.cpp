@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace signals;
+using namespace testsound;
 
 std::optional<HarmonicAnalysis> HarmonicsOf(const std::vector<int16_t>& take, double low = 0.0,
                                             double high = 22050.0) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace signals;
+using namespace testsound;
 
 constexpr double kToneHz = 4000.0;
 const double kHop = 128.0 / kRate;  // the default columns' hop
@@ -84,7 +84,9 @@ TEST_P(PulseTrain, FindsEveryPulseWithinOneHop) {
     EXPECT_NEAR(a.intervalMean, intervalSum / double(a.intervals.size()), 1e-12);
     EXPECT_NEAR(a.intervalMean, c.interval, c.interval * c.jitter + kHop);
     EXPECT_NEAR(a.jitter, steps / double(a.intervals.size() - 1) / a.intervalMean, 1e-12);
-    if (c.jitter == 0.0) EXPECT_LT(a.jitter, kHop / c.interval);
+    if (c.jitter == 0.0) {
+        EXPECT_LT(a.jitter, kHop / c.interval);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace signals;
+using namespace testsound;
 
 struct ColumnCase {
     std::string name;
