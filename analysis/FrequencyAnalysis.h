@@ -4,8 +4,8 @@
 // Frames: in each piece of the section, frames of N samples start at the
 // piece's first sample and every N/2 samples after it; a frame counts when it
 // lies wholly inside the piece. When no piece holds a whole frame, each piece
-// long enough to be measured gives one zero-padded transform instead (see
-// FramePower::TransformShort), and zeroPadded says so.
+// at least one spectrogram column long gives one zero-padded transform instead
+// (see FramePower::TransformShort), and zeroPadded says so.
 //
 // Spectrum: S[k] = the mean over frames of |X_m[k]|^2 for the bins k whose
 // centre k * 44100 / N lies in the band (k = 0..N/2), X_m being the transform
@@ -67,7 +67,9 @@ struct FrequencyAnalysis {
     SpectrumMeasures measures;
 };
 
-// The spectrum and its measures, or why the section cannot be measured.
+// The spectrum and its measures, or why the section cannot be measured. Makes
+// transforms of a new size ready on first use, so it runs on the thread that
+// does that for the spectrogram (the main thread).
 Refusable<FrequencyAnalysis> AnalyseFrequency(const SoundSection& section, const AnalysisSettings& settings);
 
 // The measures of a spectrum (exposed for spectra made elsewhere, as the live one).

@@ -59,4 +59,5 @@ struct HarmonicAnalysis {
 // The name of the method, for the window, the text and the help.
 inline constexpr const char* kFundamentalMethod = "cepstrum and spectral autocorrelation agreeing";
 
+// Transforms the spectrum for the cepstrum: on the main thread, as AnalyseFrequency.
 std::optional<HarmonicAnalysis> FindHarmonics(const BandSpectrum& spectrum);

@@ -56,6 +56,8 @@ struct TimeAnalysis {
     EnvelopeMeasures measures;
 };
 
+// The envelope and its measures, or why the section cannot be measured. On the
+// main thread, as AnalyseFrequency.
 Refusable<TimeAnalysis> AnalyseTime(const SoundSection& section, const AnalysisSettings& settings);
 
 EnvelopeMeasures MeasureEnvelope(const BandEnvelope& envelope);
