@@ -5,7 +5,9 @@
 //
 // Columns: Selection, View, Channel, Begin Time (s), End Time (s), Low Freq (Hz),
 // High Freq (Hz) (the section's time range and band), then the measurements.
-// An undefined measurement (no fundamental found, silence) is an empty field.
+// View is "Spectrogram 1" and Channel 1, as those tables name a mono sound's
+// only view. An undefined measurement (no fundamental found, silence) is an
+// empty field.
 #pragma once
 
 #include "SectionMeasurement.h"
