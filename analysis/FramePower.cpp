@@ -1,0 +1,59 @@
+#include "FramePower.h"
+
+#include "FFTRoutines.h"
+
+#include <bit>
+#include <cmath>
+#include <new>
+#include <numbers>
+
+namespace {
+
+// The periodic form (divided by N, not N - 1), as the spectrogram's window.
+std::vector<double> HannWindow(int n) {
+    std::vector<double> window(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) window[std::size_t(i)] = (1.0 - std::cos(2.0 * std::numbers::pi * i / n)) / 2.0;
+    return window;
+}
+
+}  // namespace
+
+void FramePower::RowDeleter::operator()(float* r) const { deleteRowBuffer(r); }
+
+FramePower::FramePower(int transformSize)
+    : size(transformSize),
+      log2Size(std::countr_zero(unsigned(transformSize))),
+      hann(HannWindow(transformSize)),
+      power(std::size_t(transformSize / 2 + 1)) {
+    if (fftInit(log2Size) != 0) throw std::bad_alloc();
+    row.reset(newRowBuffer(log2Size));
+    if (!row) throw std::bad_alloc();
+}
+
+FramePower::~FramePower() = default;
+
+void FramePower::Transform(const int16_t* first, int64_t stride) {
+    for (int i = 0; i < size; ++i) row[i] = float(hann[std::size_t(i)] * first[i * stride]);
+    rfftRow(row.get(), log2Size);
+    PowersFromRow();
+}
+
+void FramePower::TransformShort(const int16_t* first, int length) {
+    for (int i = 0; i < length; ++i)
+        row[i] = float((1.0 - std::cos(2.0 * std::numbers::pi * i / length)) / 2.0 * first[i]);
+    for (int i = length; i < size; ++i) row[i] = 0.0f;
+    rfftRow(row.get(), log2Size);
+    PowersFromRow();
+    const double scale = std::pow(double(size) / length, 2.0);
+    for (double& p : power) p *= scale;
+}
+
+double FramePower::FullScaleSinePower() const { return std::pow(kFullScale * size / 4.0, 2.0); }
+
+void FramePower::PowersFromRow() {
+    for (int k = 0; k <= size / 2; ++k) {
+        const double a = row[2 * k];
+        const double b = row[2 * k + 1];
+        power[std::size_t(k)] = a * a + b * b;
+    }
+}

@@ -1,0 +1,76 @@
+#include "TimeAnalysis.h"
+
+#include "Distribution.h"
+#include "FramePower.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+double BandEnergy(const FramePower& frame, const BinRange& bins) {
+    const std::vector<double>& power = frame.Power();
+    const int half = frame.Size() / 2;
+    double energy = 0.0;
+    for (int k = bins.first; k <= bins.last; ++k)
+        energy += k == 0 ? power[0] + power[std::size_t(half)] : power[std::size_t(k)];
+    return energy;
+}
+
+void AddPiece(const SoundSection& section, const SampleRange& piece, const BinRange& bins, FramePower& frame,
+              BandEnvelope& envelope) {
+    const ColumnSettings& c = envelope.columns;
+    const int64_t first = FirstColumnFrom(piece.begin, c);
+    if (first + c.Span() > piece.end) return;
+    envelope.pieceStarts.push_back(envelope.times.size());
+    envelope.duration += SampleTime(double(piece.Length()));
+    for (int64_t start = first; start + c.Span() <= piece.end; start += c.hop) {
+        frame.Transform(section.samples + start, c.stride);
+        envelope.times.push_back(c.ColumnTime(start));
+        envelope.energy.push_back(BandEnergy(frame, bins));
+    }
+}
+
+}  // namespace
+
+double BandEnvelope::RawDb(std::size_t m) const { return Decibels(energy[m], referenceEnergy); }
+
+double BandEnvelope::NormalizedDb(std::size_t m) const { return Decibels(energy[m], MaxEnergy()); }
+
+double BandEnvelope::MaxEnergy() const { return energy.empty() ? 0.0 : *std::max_element(energy.begin(), energy.end()); }
+
+std::size_t BandEnvelope::PieceEnd(std::size_t m) const {
+    const auto next = std::upper_bound(pieceStarts.begin(), pieceStarts.end(), m);
+    return next == pieceStarts.end() ? times.size() : *next;
+}
+
+EnvelopeMeasures MeasureEnvelope(const BandEnvelope& envelope) {
+    EnvelopeMeasures m;
+    const double total = std::accumulate(envelope.energy.begin(), envelope.energy.end(), 0.0);
+    if (envelope.energy.empty()) return m;
+    m.meanRawDb = Decibels(total / double(envelope.energy.size()), envelope.referenceEnergy);
+    if (!(total > 0.0)) return m;
+    const auto at = [&](double p) { return envelope.times[RunningSumIndex(envelope.energy, p)]; };
+    m.t5 = at(0.05);
+    m.t25 = at(0.25);
+    m.t50 = at(0.50);
+    m.t75 = at(0.75);
+    m.t95 = at(0.95);
+    m.dur90 = m.t95 - m.t5;
+    const std::size_t peak =
+        std::size_t(std::max_element(envelope.energy.begin(), envelope.energy.end()) - envelope.energy.begin());
+    m.peakTime = envelope.times[peak];
+    m.peakRawDb = envelope.RawDb(peak);
+    return m;
+}
+
+Refusable<TimeAnalysis> AnalyseTime(const SoundSection& section, const AnalysisSettings& settings) {
+    if (const auto refusal = CheckSection(section, settings)) return *refusal;
+    BandEnvelope envelope;
+    envelope.columns = settings.columns;
+    FramePower frame(settings.columns.transformSize);
+    envelope.referenceEnergy = 1.5 * frame.FullScaleSinePower();
+    const BinRange bins = BandBins(section.band, settings.columns.BinWidth(), settings.columns.transformSize / 2 - 1);
+    for (const SampleRange& piece : section.Pieces()) AddPiece(section, piece, bins, frame, envelope);
+    return TimeAnalysis{envelope, MeasureEnvelope(envelope)};
+}
