@@ -13,12 +13,16 @@
 class AIFFfileHandler {
 public:
     enum SaveFormat { kSaveAIFF, kSaveWAV, kSaveFLAC };
+    // The rate a save writes: every sample, or every other one.
+    enum SaveRate { kSaveAt44100Hz, kSaveAt22050Hz };
 
     AIFFfileHandler() = default;
 
-    void ChangeSaveRate() { saveRate = !saveRate; }
-    bool GetSaveRate() const { return saveRate; }  // true: 22.05 kHz
+    void ChangeSaveRate() { saveRate = saveRate == kSaveAt44100Hz ? kSaveAt22050Hz : kSaveAt44100Hz; }
+    bool GetSaveRate() const { return saveRate == kSaveAt22050Hz; }  // true: 22.05 kHz
     SaveFormat GetSaveFormat() const { return saveFormat; }
+    // The format's name as the user reads it: "AIFF", "WAV" or "FLAC".
+    static const char* FormatName(SaveFormat format);
     void SetSaveFormat(SaveFormat format) { saveFormat = format; }
     static bool systemUsesBigEndian();
     // Asks for a file and writes numFrames samples from data into it, in the
@@ -32,7 +36,7 @@ public:
 private:
     SaveFormat ChooseFormat(const QString& path, const QString& filter) const;
 
-    bool saveRate = false;
+    SaveRate saveRate = kSaveAt44100Hz;
     SaveFormat saveFormat = kSaveAIFF;
     QString savedPath;
 };
