@@ -144,6 +144,12 @@ AIFFfileHandler::SaveFormat AIFFfileHandler::ChooseFormat(const QString& path, c
 
 const char* AIFFfileHandler::FormatName(SaveFormat format) { return EntryOf(format).name; }
 
+void AIFFfileHandler::SetSaveFormat(SaveFormat format) {
+    if (format == saveFormat) return;
+    saveFormat = format;
+    if (formatListener) formatListener();
+}
+
 bool AIFFfileHandler::WriteAIFFfile(const char* data, int32_t numFrames, int32_t numChannels, int32_t sampleSize,
                                     uint32_t, const QString& caption) {
     TL_ASSERT(numChannels == 1);
@@ -152,7 +158,7 @@ bool AIFFfileHandler::WriteAIFFfile(const char* data, int32_t numFrames, int32_t
     QString filter = EntryOf(saveFormat).filter;
     const std::optional<QString> path = AskSaveFileName(caption, Filters(), &filter);
     if (!path) return false;
-    saveFormat = ChooseFormat(*path, filter);
+    SetSaveFormat(ChooseFormat(*path, filter));
     const int step = saveRate == kSaveAt22050Hz ? 2 : 1;
     const int32_t n = numFrames / step;
     // Written beside the target and renamed over it, so a failed save never

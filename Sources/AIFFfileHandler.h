@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class AIFFfileHandler {
 public:
@@ -23,7 +24,9 @@ public:
     SaveFormat GetSaveFormat() const { return saveFormat; }
     // The format's name as the user reads it: "AIFF", "WAV" or "FLAC".
     static const char* FormatName(SaveFormat format);
-    void SetSaveFormat(SaveFormat format) { saveFormat = format; }
+    void SetSaveFormat(SaveFormat format);
+    // Told whenever the format changes, by the dialog or by SetSaveFormat.
+    void SetSaveFormatListener(std::function<void()> listener) { formatListener = std::move(listener); }
     static bool systemUsesBigEndian();
     // Asks for a file and writes numFrames samples from data into it, in the
     // format the file's extension names or else the dialog's filter; true
@@ -38,5 +41,6 @@ private:
 
     SaveRate saveRate = kSaveAt44100Hz;
     SaveFormat saveFormat = kSaveAIFF;
+    std::function<void()> formatListener;
     QString savedPath;
 };

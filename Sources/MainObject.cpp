@@ -243,7 +243,7 @@ void MainObject::DoCommand(UInt32 commandID) {
         case 'quit': QuitCommand(); break;
         case 'rec+': StartRecordingCommand(); break;
         case 'rec-': StopRecordingCommand(); break;
-        case 'svaf': ramSoundBuffer->SaveAIFF(); dataWindow->WriteSaveRate(); break;
+        case 'svaf': ramSoundBuffer->SaveAIFF(); break;
         case 'sv22':
             ramSoundBuffer->ChangeSaveRate();
             dataWindow->WriteSaveRate();

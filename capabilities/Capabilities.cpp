@@ -102,7 +102,10 @@ void Capabilities::ConnectPlayback() {
     playCursor->SetMainWindow(core.mainWindow);
 }
 
+// The save line names the format the next save writes.
 void Capabilities::ConnectFiles() {
+    DataWindow* dataWindow = core.dataWindow;
+    core.ramSoundBuffer->SetSaveFormatListener([dataWindow] { dataWindow->WriteSaveRate(); });
     unsavedTakeGuard->SetRamSoundBuffer(core.ramSoundBuffer);
     soundFileOpener->SetRamSoundBuffer(core.ramSoundBuffer);
     soundFileOpener->SetSoundSourceInterface(core.soundSourceInterface);
@@ -129,8 +132,10 @@ void Capabilities::ConnectSettings() {
 
 // The player goes first, while the cursor and the window it draws in are
 // there; then the readout, which leaves the pointer's moves unread, since it
-// reads the objects deleted after it.
+// reads the objects deleted after it. Once retired, the core may be gone.
 void Capabilities::Retire() {
+    if (retired) return;
+    retired = true;
     delete settingsKeeper;
     settingsKeeper = nullptr;
     delete soundPlayer;
@@ -187,7 +192,6 @@ void Capabilities::SaveSelectionCommand() {
         return;
     }
     core.ramSoundBuffer->SaveSelection(first, count);
-    core.dataWindow->WriteSaveRate();
 }
 
 // Space starts and stops playing only when pressed, not when it repeats: held

@@ -47,7 +47,8 @@ public:
     Capabilities(const Capabilities&) = delete;
     Capabilities& operator=(const Capabilities&) = delete;
 
-    // Deletes every capability that uses the core, before the core goes.
+    // Deletes every capability that uses the core, before the core goes; the
+    // first call does, later ones find nothing left.
     void Retire();
 
     // At start, once the windows show the settings of the core.
@@ -90,6 +91,7 @@ private:
 
     CoreObjects core;
     CommandTable commands;
+    bool retired = false;
     DropoutList* dropoutList = nullptr;
     DropoutShower* dropoutShower = nullptr;
     DropoutTicks* dropoutTicks = nullptr;

@@ -137,12 +137,12 @@ void SettingsKeeper::RestoreSaveSettings() {
     if (rate && (*rate == kHalfSaveRate || *rate == kFullSaveRate) &&
         (*rate == kHalfSaveRate) != ramSoundBuffer->GetSaveRate()) {
         ramSoundBuffer->ChangeSaveRate();
+        dataWindow->WriteSaveRate();
     }
     const QString format = store->Value("save/format").toString();
     for (const auto& [name, saveFormat] : kSaveFormats) {
         if (format == name) ramSoundBuffer->SetSaveFormat(saveFormat);
     }
-    dataWindow->WriteSaveRate();
 }
 
 void SettingsKeeper::StoreSaveSettings() {
