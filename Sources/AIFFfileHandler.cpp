@@ -87,15 +87,16 @@ bool WriteSamples(QSaveFile& out, const char* data, int32_t n, int step) {
 
 struct FormatEntry {
     AIFFfileHandler::SaveFormat format;
+    const char* name;
     const char* filter;
     std::array<const char*, 2> suffixes;
 };
 
 // The formats in the order the dialog offers them.
 constexpr std::array<FormatEntry, 3> kFormats{{
-    {AIFFfileHandler::kSaveAIFF, "AIFF sound (*.aiff *.aif)", {"aiff", "aif"}},
-    {AIFFfileHandler::kSaveWAV, "WAV sound (*.wav)", {"wav", ""}},
-    {AIFFfileHandler::kSaveFLAC, "FLAC sound (*.flac)", {"flac", ""}},
+    {AIFFfileHandler::kSaveAIFF, "AIFF", "AIFF sound (*.aiff *.aif)", {"aiff", "aif"}},
+    {AIFFfileHandler::kSaveWAV, "WAV", "WAV sound (*.wav)", {"wav", ""}},
+    {AIFFfileHandler::kSaveFLAC, "FLAC", "FLAC sound (*.flac)", {"flac", ""}},
 }};
 
 const FormatEntry& EntryOf(AIFFfileHandler::SaveFormat format) {
@@ -109,7 +110,8 @@ QStringList Filters() {
     return filters;
 }
 
-bool WriteAIFF(QSaveFile& out, const char* data, int32_t n, bool halfRate) {
+bool WriteAIFF(QSaveFile& out, const char* data, int32_t n, AIFFfileHandler::SaveRate rate) {
+    const bool halfRate = rate == AIFFfileHandler::kSaveAt22050Hz;
     const std::vector<char> header = Header(1, halfRate ? 22050 : 44100, 16, uint32_t(n));
     return WriteAll(out, header.data(), header.size()) && WriteSamples(out, data, n, halfRate ? 2 : 1);
 }
@@ -140,6 +142,14 @@ AIFFfileHandler::SaveFormat AIFFfileHandler::ChooseFormat(const QString& path, c
     return saveFormat;
 }
 
+const char* AIFFfileHandler::FormatName(SaveFormat format) { return EntryOf(format).name; }
+
+void AIFFfileHandler::SetSaveFormat(SaveFormat format) {
+    if (format == saveFormat) return;
+    saveFormat = format;
+    if (formatListener) formatListener();
+}
+
 bool AIFFfileHandler::WriteAIFFfile(const char* data, int32_t numFrames, int32_t numChannels, int32_t sampleSize,
                                     uint32_t, const QString& caption) {
     TL_ASSERT(numChannels == 1);
@@ -148,8 +158,9 @@ bool AIFFfileHandler::WriteAIFFfile(const char* data, int32_t numFrames, int32_t
     QString filter = EntryOf(saveFormat).filter;
     const std::optional<QString> path = AskSaveFileName(caption, Filters(), &filter);
     if (!path) return false;
-    saveFormat = ChooseFormat(*path, filter);
-    const int32_t n = saveRate ? numFrames / 2 : numFrames;
+    SetSaveFormat(ChooseFormat(*path, filter));
+    const int step = saveRate == kSaveAt22050Hz ? 2 : 1;
+    const int32_t n = numFrames / step;
     // Written beside the target and renamed over it, so a failed save never
     // leaves a damaged file or takes away the one it was to replace. Each
     // write goes straight to the file, so a failure reports its own cause.
@@ -161,7 +172,7 @@ bool AIFFfileHandler::WriteAIFFfile(const char* data, int32_t numFrames, int32_t
     } else if (written) {
         SoundFileWriter writer;
         const auto format = saveFormat == kSaveWAV ? SoundFileWriter::kWAV : SoundFileWriter::kFLAC;
-        written = writer.Write(out, format, saveRate ? 22050 : 44100, data, n, saveRate ? 2 : 1);
+        written = writer.Write(out, format, 44100 / step, data, n, step);
         failure = writer.GetFailure();
     }
     if (!written || !out.commit()) {

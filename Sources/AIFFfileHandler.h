@@ -9,17 +9,24 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class AIFFfileHandler {
 public:
     enum SaveFormat { kSaveAIFF, kSaveWAV, kSaveFLAC };
+    // The rate a save writes: every sample, or every other one.
+    enum SaveRate { kSaveAt44100Hz, kSaveAt22050Hz };
 
     AIFFfileHandler() = default;
 
-    void ChangeSaveRate() { saveRate = !saveRate; }
-    bool GetSaveRate() const { return saveRate; }  // true: 22.05 kHz
+    void ChangeSaveRate() { saveRate = saveRate == kSaveAt44100Hz ? kSaveAt22050Hz : kSaveAt44100Hz; }
+    bool GetSaveRate() const { return saveRate == kSaveAt22050Hz; }  // true: 22.05 kHz
     SaveFormat GetSaveFormat() const { return saveFormat; }
-    void SetSaveFormat(SaveFormat format) { saveFormat = format; }
+    // The format's name as the user reads it: "AIFF", "WAV" or "FLAC".
+    static const char* FormatName(SaveFormat format);
+    void SetSaveFormat(SaveFormat format);
+    // Told whenever the format changes, by the dialog or by SetSaveFormat.
+    void SetSaveFormatListener(std::function<void()> listener) { formatListener = std::move(listener); }
     static bool systemUsesBigEndian();
     // Asks for a file and writes numFrames samples from data into it, in the
     // format the file's extension names or else the dialog's filter; true
@@ -32,7 +39,8 @@ public:
 private:
     SaveFormat ChooseFormat(const QString& path, const QString& filter) const;
 
-    bool saveRate = false;
+    SaveRate saveRate = kSaveAt44100Hz;
     SaveFormat saveFormat = kSaveAIFF;
+    std::function<void()> formatListener;
     QString savedPath;
 };

@@ -90,7 +90,8 @@ void DataWindow::DrawElapsedSeconds(SInt32 seconds) {
 
 void DataWindow::WriteSaveRate() {
     Band band(theWindow, 50, 60, 10);
-    DrawLine(60, ramSoundBuffer->GetSaveRate() ? "Save AIFF at 22.05 kHz" : "Save AIFF at 44.1 kHz");
+    const std::string format = AIFFfileHandler::FormatName(ramSoundBuffer->GetSaveFormat());
+    DrawLine(60, "Save " + format + (ramSoundBuffer->GetSaveRate() ? " at 22.05 kHz" : " at 44.1 kHz"));
 }
 
 void DataWindow::WriteTransformSize() {

@@ -10,8 +10,7 @@ const EventTypeSpec kHelpEvents[] = {{kEventClassWindow, kEventWindowClickConten
 
 // The window a window event is about; a key goes to the window in front.
 WindowRef EventWindowOrFront(EventRef event) {
-    WindowRef window = nullptr;
-    GetEventParameter(event, kEventParamDirectObject, typeWindowRef, nullptr, sizeof window, nullptr, &window);
+    WindowRef window = GetEventWindow(event);
     return window ? window : FrontWindow();
 }
 

@@ -1,24 +1,16 @@
+// The application object: construction order, handlers, command dispatch,
+// the idle cycle and the about box.
 #include "MainObject.h"
 
-#include "CursorReadout.h"
 #include "DataWindow.h"
-#include "DropoutList.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
 #include "MainWindowSelection.h"
-#include "PageExporter.h"
-#include "PlayCursor.h"
 #include "RamSoundBuffer.h"
 #include "RamSoundBufferProgressBar.h"
 #include "SectionAnalyzer.h"
-#include "SettingsKeeper.h"
 #include "SoundAnalyzer.h"
-#include "SoundPlayer.h"
-#include "SoundFileOpener.h"
 #include "SoundSourceInterface.h"
-#include "TakeFile.h"
-#include "TakeRecovery.h"
-#include "UnsavedTakeGuard.h"
 #include "WindowBufferPosition.h"
 
 #include <algorithm>
@@ -28,12 +20,24 @@ EventLoopTimerRef MainObject::sIdleEventTimer = nullptr;
 namespace {
 
 constexpr double kIdleEventRatePerSec = 400.0;
-constexpr char kEscapeCharacter = 27;
 constexpr char kEndCharacter = 4;
 
 const char* const kInterfaceEntries[] = {"MainMenu",     "MainWindow",   "FreqScale",          "TimeScale",
                                          "DataWindow",   "LevelsWindow", "WindBuffPos",        "AboutBox",
                                          "TarvolinLive", "HelpGettingStarted", "HelpParameters", "HelpMoving"};
+
+// The section analyzer's commands that only call it.
+const std::pair<UInt32, void (SectionAnalyzer::*)()> kSectionCommands[] = {
+    {'rfqv', &SectionAnalyzer::RawFrequencyAverage},         {'nfqv', &SectionAnalyzer::NormalizedFrequencyAverage},
+    {'fqbw', &SectionAnalyzer::CalculateFrequencyBandwidth}, {'fqhm', &SectionAnalyzer::CalculateFrequencyHarmonics},
+    {'rtmv', &SectionAnalyzer::RawTimeAverage},              {'ntmv', &SectionAnalyzer::NormalizedTimeAverage},
+    {'tmit', &SectionAnalyzer::CalculateTimeIntervals},      {'svfp', &SectionAnalyzer::SaveFrequencyPICT},
+    {'svft', &SectionAnalyzer::SaveFrequencyTEXT},           {'svtp', &SectionAnalyzer::SaveTimePICT},
+    {'svtt', &SectionAnalyzer::SaveTimeTEXT}};
+
+const std::pair<UInt32, HelpWindow::HelpType> kHelpCommands[] = {
+    {'hsta', HelpWindow::kHelpGettingStarted}, {'hpar', HelpWindow::kHelpParameters}, {'hmov', HelpWindow::kHelpMoving},
+    {'fqhp', HelpWindow::kHelpFrequency},      {'tmhp', HelpWindow::kHelpTime},       {'schp', HelpWindow::kHelpSection}};
 
 }  // namespace
 
@@ -54,32 +58,28 @@ MainObject::MainObject(bool resetSettings) {
     windowBufferPosition = mainWindow->GetWindowBufferPosition();
     dataWindow = new DataWindow(mainWindow);
     helpWindow = new HelpWindow(mainWindow);
-    cursorReadout = new CursorReadout();
-    soundPlayer = new SoundPlayer();
-    playCursor = new PlayCursor();
-    unsavedTakeGuard = new UnsavedTakeGuard();
-    soundFileOpener = new SoundFileOpener();
-    settingsKeeper = new SettingsKeeper();
-    pageExporter = new PageExporter();
-    takeFile = new TakeFile(RamSoundBuffer::sBufferNumBytes);
-    takeRecovery = new TakeRecovery();
-    dropoutList = new DropoutList();
+    ConnectCore();
+    capabilities = new Capabilities({soundSourceInterface, ramSoundBuffer, soundAnalyzer, mainWindow, dataWindow});
+    ToolBoxInit();
+    MenuBarInit();
+    EventHandlersInit();
+    dataWindow->WriteTransformSize();
+    dataWindow->WriteBandwidth();
+    dataWindow->WriteSaveRate();
+    if (!resetSettings) capabilities->RestoreSettings();
+    DoAboutBox();
+    capabilities->OfferRecovery();
+}
 
+void MainObject::ConnectCore() {
+    RamSoundBufferProgressBar* progressBar = mainWindow->GetRamSoundBufferProgressBar();
     soundSourceInterface->SetRamSoundBuffer(ramSoundBuffer);
-    soundSourceInterface->SetDropoutList(dropoutList);
-    ramSoundBuffer->SetDropoutList(dropoutList);
-    mainWindow->SetDropoutList(dropoutList);
-    mainWindow->GetRamSoundBufferProgressBar()->SetDropoutList(dropoutList);
-    soundFileOpener->SetDropoutList(dropoutList);
-    dropoutList->SetMainWindow(mainWindow);
-    dropoutList->SetDataWindow(dataWindow);
-    dropoutList->SetRamSoundBufferProgressBar(mainWindow->GetRamSoundBufferProgressBar());
     soundSourceInterface->SetMainWindow(mainWindow);
     soundSourceInterface->SetWindowBufferPosition(windowBufferPosition);
     soundSourceInterface->SetDataWindow(dataWindow);
-    soundSourceInterface->SetRamSoundBufferProgressBar(mainWindow->GetRamSoundBufferProgressBar());
+    soundSourceInterface->SetRamSoundBufferProgressBar(progressBar);
     ramSoundBuffer->SetSoundAnalyzer(soundAnalyzer);
-    ramSoundBuffer->SetRamSoundBufferProgressBar(mainWindow->GetRamSoundBufferProgressBar());
+    ramSoundBuffer->SetRamSoundBufferProgressBar(progressBar);
     soundAnalyzer->SetSoundSourceInterface(soundSourceInterface);
     soundAnalyzer->SetRamSoundBuffer(ramSoundBuffer);
     soundAnalyzer->SetMainWindow(mainWindow);
@@ -95,79 +95,21 @@ MainObject::MainObject(bool resetSettings) {
     dataWindow->SetSoundSourceInterface(soundSourceInterface);
     dataWindow->SetRamSoundBuffer(ramSoundBuffer);
     dataWindow->SetSoundAnalyzer(soundAnalyzer);
-    cursorReadout->SetMainWindow(mainWindow);
-    cursorReadout->SetSoundAnalyzer(soundAnalyzer);
-    cursorReadout->SetRamSoundBuffer(ramSoundBuffer);
-    cursorReadout->SetDataWindow(dataWindow);
-    mainWindow->SetCursorReadout(cursorReadout);
-    soundPlayer->SetSoundSourceInterface(soundSourceInterface);
-    soundPlayer->SetRamSoundBuffer(ramSoundBuffer);
-    soundPlayer->SetMainWindow(mainWindow);
-    soundPlayer->SetPlayCursor(playCursor);
-    playCursor->SetMainWindow(mainWindow);
-    playCursor->SetSoundAnalyzer(soundAnalyzer);
-    unsavedTakeGuard->SetRamSoundBuffer(ramSoundBuffer);
-    soundFileOpener->SetRamSoundBuffer(ramSoundBuffer);
-    soundFileOpener->SetSoundSourceInterface(soundSourceInterface);
-    soundFileOpener->SetWindowBufferPosition(windowBufferPosition);
-    soundFileOpener->SetDataWindow(dataWindow);
-    soundFileOpener->SetUnsavedTakeGuard(unsavedTakeGuard);
-    soundFileOpener->SetMainWindow(mainWindow);
-    soundFileOpener->SetSoundPlayer(soundPlayer);
-    settingsKeeper->SetSoundAnalyzer(soundAnalyzer);
-    settingsKeeper->SetMainWindow(mainWindow);
-    settingsKeeper->SetDataWindow(dataWindow);
-    settingsKeeper->SetRamSoundBuffer(ramSoundBuffer);
-    settingsKeeper->SetSoundSourceInterface(soundSourceInterface);
-    settingsKeeper->SetSoundPlayer(soundPlayer);
-    settingsKeeper->SetWindowBufferPosition(windowBufferPosition);
-    pageExporter->SetMainWindow(mainWindow);
-    pageExporter->SetSoundAnalyzer(soundAnalyzer);
-    pageExporter->SetSoundFileOpener(soundFileOpener);
-    takeFile->SetDataWindow(dataWindow);
-    takeRecovery->SetTakeFile(takeFile);
-    takeRecovery->SetRamSoundBuffer(ramSoundBuffer);
-    takeRecovery->SetWindowBufferPosition(windowBufferPosition);
-    takeRecovery->SetDataWindow(dataWindow);
-    takeRecovery->SetRamSoundBufferProgressBar(mainWindow->GetRamSoundBufferProgressBar());
-    takeFile->Open();
-    ramSoundBuffer->SetTakeFile(takeFile);
-
-    ToolBoxInit();
-    MenuBarInit();
-    EventHandlersInit();
-    dataWindow->WriteTransformSize();
-    dataWindow->WriteBandwidth();
-    dataWindow->WriteSaveRate();
-    if (!resetSettings) settingsKeeper->RestoreSettings();
-    DoAboutBox();
-    takeRecovery->OfferRecovery();
 }
 
-// The player goes first, while the cursor and the window it draws in are
-// there; then the readout, which leaves the pointer's moves unread, since it
-// reads the objects deleted after it. The help windows go before the main
-// window they bring forward.
+// The capabilities that use the core go first; the take file and the
+// dropouts, which the buffer and the input use, go after them. The help
+// windows go before the main window they bring forward.
 MainObject::~MainObject() {
-    delete settingsKeeper;
-    delete soundPlayer;
-    delete playCursor;
-    mainWindow->SetCursorReadout(nullptr);
-    delete cursorReadout;
-    cursorReadout = nullptr;
-    delete pageExporter;
-    delete soundFileOpener;
-    delete unsavedTakeGuard;
+    capabilities->Retire();
     delete soundSourceInterface;
-    delete takeRecovery;
     delete ramSoundBuffer;
-    delete takeFile;
     delete soundAnalyzer;
     delete sectionAnalyzer;
     delete helpWindow;
     delete mainWindow;
     delete dataWindow;
-    delete dropoutList;
+    delete capabilities;
 }
 
 void MainObject::ToolBoxInit() {
@@ -192,11 +134,11 @@ void MainObject::MenuBarInit() {
     SetSectionCheckMarks(sectionAnalyzer->GetIncludeSection());
 }
 
-// Only the item of the current state carries a mark; the commands keep the
-// two items consistent.
+// Only the item of the current state carries a mark.
 void MainObject::SetSectionCheckMarks(bool include) {
     MenuRef menu = GetMenuHandle(kSectionMenuID);
-    CheckMenuItem(menu, include ? kIncludeSectionItem : kExcludeSectionItem, true);
+    CheckMenuItem(menu, kIncludeSectionItem, include);
+    CheckMenuItem(menu, kExcludeSectionItem, !include);
 }
 
 void MainObject::EventHandlersInit() {
@@ -211,16 +153,10 @@ void MainObject::EventHandlersInit() {
 }
 
 // The settings are stored when the loop ends, while every window is still there.
-// The platform's quit request (SIGTERM, logout) does not ask about an unsaved
-// take, so such a take stays in the take file, to be recovered at the next start.
 void MainObject::Run() {
     RunApplicationEventLoop();
-    if (takeGivenUp || ramSoundBuffer->GetTakeSaved()) takeFile->MarkClean();
-    settingsKeeper->StoreSettings();
-    if (sIdleEventTimer) {
-        RemoveEventLoopTimer(sIdleEventTimer);
-        sIdleEventTimer = nullptr;
-    }
+    capabilities->Closing(takeGivenUp);
+    RemoveIdleTimer();
 }
 
 // The gap between passes counts from the end of a pass. Passes come at most
@@ -253,15 +189,14 @@ void MainObject::RemoveIdleTimer() {
     sIdleEventTimer = nullptr;
 }
 
-void MainObject::OpenSoundFile(const QString& path) { soundFileOpener->OpenFile(path); }
+void MainObject::OpenSoundFile(const QString& path) { capabilities->OpenSoundFile(path); }
 
 // A new take replaces the one in the buffer, so an unsaved one is asked about first.
 void MainObject::StartRecordingCommand() {
     if (!soundSourceInterface->GetIsRecording()) {
-        if (!unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kRecording)) return;
-        soundPlayer->StopPlaying();
+        if (!capabilities->MayStartTake()) return;
         soundSourceInterface->StartRecording();
-        if (soundSourceInterface->GetIsRecording()) soundFileOpener->ForgetFile();
+        if (soundSourceInterface->GetIsRecording()) capabilities->TakeStarted();
     }
     if (!sIdleEventTimer) {
         InstallEventLoopTimer(GetMainEventLoop(), 0.0, 1.0 / kIdleEventRatePerSec, IdlingTimer, this,
@@ -278,20 +213,9 @@ void MainObject::StopRecordingCommand() {
 // The quit command and the main window's close button ask about an unsaved
 // take; the platform's quit request goes straight to QuitAppleEventHandler.
 void MainObject::QuitCommand() {
-    if (!unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kQuitting)) return;
+    if (!capabilities->MayQuit()) return;
     takeGivenUp = true;
     QuitApplicationEventLoop();
-}
-
-// Saving a selection needs one; without it the command is refused.
-void MainObject::SaveSelectionCommand() {
-    int64_t first = 0, count = 0;
-    MainWindowSelection& selection = *mainWindow->GetMainWindowSelection();
-    if (!selection.CalculateSampleRange(ramSoundBuffer->GetBufferNumRecordedShorts(), &first, &count)) {
-        SysBeep(1);
-        return;
-    }
-    ramSoundBuffer->SaveSelection(first, count);
 }
 
 void MainObject::RestoreDefaults() {
@@ -309,20 +233,17 @@ OSStatus MainObject::MenuHandler(EventHandlerCallRef, EventRef event, void* user
     return noErr;
 }
 
+// The commands of the core; every other one goes to the capabilities first,
+// so that one of them may take over a section or help command that the core
+// only knows as doing nothing.
 void MainObject::DoCommand(UInt32 commandID) {
     SoundAnalyzer& analyzer = *soundAnalyzer;
-    SectionAnalyzer& section = *sectionAnalyzer;
     switch (commandID) {
         case 'abou': DoAboutBox(); break;
         case 'quit': QuitCommand(); break;
-        case 'open': soundFileOpener->DoOpenCommand(); break;
         case 'rec+': StartRecordingCommand(); break;
         case 'rec-': StopRecordingCommand(); break;
-        case 'sett': soundSourceInterface->DoSoundSettingsDialog(*soundPlayer->GetOutputDevice()); break;
-        case 'play': soundPlayer->StartOrStopPlaying(); break;
         case 'svaf': ramSoundBuffer->SaveAIFF(); break;
-        case 'svsl': SaveSelectionCommand(); break;
-        case 'expp': pageExporter->DoExportPictureCommand(); break;
         case 'sv22':
             ramSoundBuffer->ChangeSaveRate();
             dataWindow->WriteSaveRate();
@@ -338,35 +259,30 @@ void MainObject::DoCommand(UInt32 commandID) {
         case 'colr': analyzer.ColorSpectrum(); break;
         case 'rest': RestoreDefaults(); break;
         case 'swdp': mainWindow->SwitchBetweenWaveFormAndSpectrum(); break;
-        case 'insc':
-            section.IncludeSection();
-            CheckMenuItem(GetMenuHandle(kSectionMenuID), kIncludeSectionItem, true);
-            CheckMenuItem(GetMenuHandle(kSectionMenuID), kExcludeSectionItem, false);
+        default:
+            if (!capabilities->DoCommand(commandID) && !DoSectionCommand(commandID)) DoHelpCommand(commandID);
             break;
-        case 'exsc':
-            section.ExcludeSection();
-            CheckMenuItem(GetMenuHandle(kSectionMenuID), kIncludeSectionItem, false);
-            CheckMenuItem(GetMenuHandle(kSectionMenuID), kExcludeSectionItem, true);
-            break;
-        case 'rfqv': section.RawFrequencyAverage(); break;
-        case 'nfqv': section.NormalizedFrequencyAverage(); break;
-        case 'fqbw': section.CalculateFrequencyBandwidth(); break;
-        case 'fqhm': section.CalculateFrequencyHarmonics(); break;
-        case 'rtmv': section.RawTimeAverage(); break;
-        case 'ntmv': section.NormalizedTimeAverage(); break;
-        case 'tmit': section.CalculateTimeIntervals(); break;
-        case 'svfp': section.SaveFrequencyPICT(); break;
-        case 'svft': section.SaveFrequencyTEXT(); break;
-        case 'svtp': section.SaveTimePICT(); break;
-        case 'svtt': section.SaveTimeTEXT(); break;
-        case 'hsta': helpWindow->ShowHelp(HelpWindow::kHelpGettingStarted); break;
-        case 'hpar': helpWindow->ShowHelp(HelpWindow::kHelpParameters); break;
-        case 'hmov': helpWindow->ShowHelp(HelpWindow::kHelpMoving); break;
-        case 'fqhp': helpWindow->ShowHelp(HelpWindow::kHelpFrequency); break;
-        case 'tmhp': helpWindow->ShowHelp(HelpWindow::kHelpTime); break;
-        case 'schp': helpWindow->ShowHelp(HelpWindow::kHelpSection); break;
-        default: break;
     }
+}
+
+// The marks of menu 133 follow the include flag.
+bool MainObject::DoSectionCommand(UInt32 commandID) {
+    if (commandID == 'insc' || commandID == 'exsc') {
+        commandID == 'insc' ? sectionAnalyzer->IncludeSection() : sectionAnalyzer->ExcludeSection();
+        SetSectionCheckMarks(commandID == 'insc');
+        return true;
+    }
+    const auto found = std::find_if(std::begin(kSectionCommands), std::end(kSectionCommands),
+                                    [&](const auto& command) { return command.first == commandID; });
+    if (found != std::end(kSectionCommands)) (sectionAnalyzer->*found->second)();
+    return found != std::end(kSectionCommands);
+}
+
+bool MainObject::DoHelpCommand(UInt32 commandID) {
+    const auto found = std::find_if(std::begin(kHelpCommands), std::end(kHelpCommands),
+                                    [&](const auto& command) { return command.first == commandID; });
+    if (found != std::end(kHelpCommands)) helpWindow->ShowHelp(found->second);
+    return found != std::end(kHelpCommands);
 }
 
 // Every key also goes on to the handlers behind this one.
@@ -382,22 +298,16 @@ OSStatus MainObject::KeyboardHandler(EventHandlerCallRef, EventRef event, void* 
     return eventNotHandledErr;
 }
 
-// Space starts and stops playing only when pressed, not when it repeats: held
-// down to end a take, it would otherwise play what was just recorded. During
-// a take the steps browse it, and End shows its live page again.
+// Space ends a take. During a take the steps browse it, and End shows its
+// live page again. Other keys, outside a take, go on to the capabilities.
 void MainObject::DoKey(char character, UInt32 modifiers, bool repeat) {
     const bool recording = soundSourceInterface->GetIsRecording();
+    if (recording && character == ' ') {
+        soundSourceInterface->StopRecording();
+        return;
+    }
+    if (!recording) capabilities->DoKey(character, repeat);
     switch (character) {
-        case ' ':
-            if (recording) {
-                soundSourceInterface->StopRecording();
-                return;
-            }
-            if (!repeat) soundPlayer->StartOrStopPlaying();
-            break;
-        case kEscapeCharacter:
-            if (!recording) soundPlayer->StopPlaying();
-            break;
         case kEndCharacter: mainWindow->ReturnToLivePage(); break;
         case '{': windowBufferPosition->PageScroll(WindowBufferPosition::kPageBack, true); break;
         case '[': windowBufferPosition->PageScroll(WindowBufferPosition::kPanelBack, true); break;
@@ -421,7 +331,7 @@ OSStatus MainObject::MouseMovedHandler(EventHandlerCallRef, EventRef event, void
     GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof where, nullptr, &where);
     GetEventParameter(event, kEventParamWindowRef, typeWindowRef, nullptr, sizeof window, nullptr, &window);
     auto* self = static_cast<MainObject*>(userData);
-    if (self->cursorReadout) self->cursorReadout->PointerMoved(window, where);
+    if (self->capabilities) self->capabilities->PointerMoved(window, where);
     return noErr;
 }
 

@@ -1,29 +1,22 @@
-// The application object: creates and connects every long-lived object, runs
-// the event loop, and drives the idle cycle while recording. It also holds the
-// menu, key and mouse handlers and the about box.
+// The application object: creates and connects the core's long-lived
+// objects, runs the event loop, and drives the idle cycle while recording. It
+// also holds the menu, key and mouse handlers and the about box. Everything
+// beyond the core is made in one place of its own, the capabilities, which
+// it creates once and hands what it does not handle itself.
 #pragma once
 
+#include "Capabilities.h"
 #include "Toolbox.h"
 
 #include <QStringList>
 
-class CursorReadout;
 class DataWindow;
-class DropoutList;
 class HelpWindow;
 class MainWindow;
-class PageExporter;
-class PlayCursor;
 class RamSoundBuffer;
 class SectionAnalyzer;
-class SettingsKeeper;
 class SoundAnalyzer;
-class SoundPlayer;
-class SoundFileOpener;
 class SoundSourceInterface;
-class TakeFile;
-class TakeRecovery;
-class UnsavedTakeGuard;
 class WindowBufferPosition;
 
 class MainObject {
@@ -68,21 +61,24 @@ public:
     WindowBufferPosition* GetWindowBufferPosition() const { return windowBufferPosition; }
     SoundAnalyzer* GetSoundAnalyzer() const { return soundAnalyzer; }
     SectionAnalyzer* GetSectionAnalyzer() const { return sectionAnalyzer; }
-    CursorReadout* GetCursorReadout() const { return cursorReadout; }
-    SoundPlayer* GetSoundPlayer() const { return soundPlayer; }
-    PlayCursor* GetPlayCursor() const { return playCursor; }
-    SoundFileOpener* GetSoundFileOpener() const { return soundFileOpener; }
-    SettingsKeeper* GetSettingsKeeper() const { return settingsKeeper; }
-    PageExporter* GetPageExporter() const { return pageExporter; }
-    TakeFile* GetTakeFile() const { return takeFile; }
-    DropoutList* GetDropoutList() const { return dropoutList; }
+    Capabilities* GetCapabilities() const { return capabilities; }
+    // A few of the capabilities, for the tests that drive them through the
+    // whole application.
+    CursorReadout* GetCursorReadout() const { return capabilities->GetCursorReadout(); }
+    SoundPlayer* GetSoundPlayer() const { return capabilities->GetSoundPlayer(); }
+    PlayCursor* GetPlayCursor() const { return capabilities->GetPlayCursor(); }
+    TakeFile* GetTakeFile() const { return capabilities->GetTakeFile(); }
+    DropoutList* GetDropoutList() const { return capabilities->GetDropoutList(); }
 
 private:
+    void ConnectCore();
     void DoCommand(UInt32 commandID);
     void StartRecordingCommand();
     void StopRecordingCommand();
     void QuitCommand();
-    void SaveSelectionCommand();
+    // Both false for a command they do not know.
+    bool DoSectionCommand(UInt32 commandID);
+    bool DoHelpCommand(UInt32 commandID);
     void RemoveIdleTimer();
     void RestoreDefaults();
     void SetSectionCheckMarks(bool include);
@@ -98,16 +94,7 @@ private:
     WindowBufferPosition* windowBufferPosition = nullptr;
     SoundAnalyzer* soundAnalyzer = nullptr;
     SectionAnalyzer* sectionAnalyzer = nullptr;
-    CursorReadout* cursorReadout = nullptr;
-    SoundPlayer* soundPlayer = nullptr;
-    PlayCursor* playCursor = nullptr;
-    UnsavedTakeGuard* unsavedTakeGuard = nullptr;
-    SoundFileOpener* soundFileOpener = nullptr;
-    SettingsKeeper* settingsKeeper = nullptr;
-    PageExporter* pageExporter = nullptr;
-    TakeFile* takeFile = nullptr;
-    TakeRecovery* takeRecovery = nullptr;
+    Capabilities* capabilities = nullptr;
     // The quit command ran, and the user kept or gave up the take.
     bool takeGivenUp = false;
-    DropoutList* dropoutList = nullptr;
 };

@@ -2,18 +2,22 @@
 // the waveform) of the recording, drawn into an offscreen image and copied to
 // the window. It places each new transform while recording, pages when the
 // window is full, redraws itself whole from the buffer, and owns the scale
-// windows, the selection and the navigation object.
+// windows, the live page, the selection and the navigation object.
 #pragma once
 
+#include "PageGeometry.h"
 #include "Toolbox.h"
 
-class CursorReadout;
+#include <functional>
+
 class DataWindow;
-class DropoutList;
 class GWorldWrapper;
+class LivePage;
 class MainWindowSelection;
+class PageOverlay;
 class RamSoundBuffer;
 class RamSoundBufferProgressBar;
+class ScaleWindows;
 class SoundAnalyzer;
 class SoundSourceInterface;
 class SpectrumPlotter;
@@ -25,7 +29,7 @@ public:
     static constexpr SInt32 kWaveForm = 0;
     static constexpr SInt32 kSpectrum = 1;
     // Consecutive transforms start span / this samples apart.
-    static constexpr SInt32 sTransformOverlapScaler = 2;
+    static constexpr SInt32 sTransformOverlapScaler = PageGeometry::sOverlap;
 
     MainWindow();
     ~MainWindow();
@@ -36,24 +40,26 @@ public:
     void SetSoundAnalyzer(SoundAnalyzer* analyzer);
     void SetSoundSourceInterface(SoundSourceInterface* s) { soundSourceInterface = s; }
     void SetDataWindow(DataWindow* d) { dataWindow = d; }
-    void SetDropoutList(DropoutList* l) { dropoutList = l; }
-    // Read again after every whole-window redraw.
-    void SetCursorReadout(CursorReadout* r) { cursorReadout = r; }
+    // Drawn over every place the window draws; null for none.
+    void SetOverlay(PageOverlay* o) { overlay = o; }
+    // Called after every whole-window redraw; empty for none.
+    void SetRedrawnListener(std::function<void()> listener) { redrawnListener = std::move(listener); }
     WindowBufferPosition* GetWindowBufferPosition() const;
     RamSoundBufferProgressBar* GetRamSoundBufferProgressBar() const;
     MainWindowSelection* GetMainWindowSelection() const;
     WindowRef GetMainWindow() const { return theWindow; }
 
-    // Geometry, recomputed from the window and the settings at every call.
-    SInt32 GetNumberOfPanels();
-    SInt32 CalculateNumSamplesPerTransform();
+    // The page's geometry, from the window and the settings of now.
+    PageGeometry GetPageGeometry() const;
+    SInt32 GetNumberOfPanels() const { return GetPageGeometry().Panels(); }
+    SInt32 CalculateNumSamplesPerTransform() const { return SInt32(GetPageGeometry().Span()); }
     // Samples the whole window spans: a 64-bit count, since a window of up to
     // 32767 pixels each way at the longest transforms spans more than 2^31.
-    int64_t CalculateWindowRangeInBufferShorts();
-    SInt32 CalculatePanelRangeInBufferShorts();  // samples one panel spans
-    SInt32 GetTransformOverlapScaler() const { return transformOverlapScaler; }
+    int64_t CalculateWindowRangeInBufferShorts() const { return GetPageGeometry().PageSamples(); }
+    SInt32 CalculatePanelRangeInBufferShorts() const { return SInt32(GetPageGeometry().PanelSamples()); }
+    SInt32 GetTransformOverlapScaler() const { return PageGeometry::sOverlap; }
 
-    SInt32 GetTransformWindowIndex() const { return transformWindowIndex; }
+    SInt32 GetTransformWindowIndex() const;
     // Starts a take's first live page: the window is erased and shows it.
     void EraseWholeWindow();
     void RedrawWholeWindow();
@@ -65,14 +71,15 @@ public:
     // Places the transform starting at sample bufferIndex at the next place;
     // with wrapWhenFull a full window starts a new page there.
     void RedrawOneTransform(SInt32 bufferIndex, bool wrapWhenFull);
-    // A dropout found at the sample position while recording: its column,
-    // once placed on the page shown, gets its red tick at once.
-    void MarkDropout(int64_t position);
+    // What the overlay shows changed at the sample position while recording:
+    // the place holding it, once placed on the live page shown, is drawn over
+    // again at once.
+    void RedrawOverlayAt(int64_t position);
 
     void RedrawScales();
     void EraseScales();
     void ToggleScales();
-    bool GetScalesShown() const { return scalesShown; }
+    bool GetScalesShown() const;
     void SwitchBetweenWaveFormAndSpectrum();
     SInt32 GetPlotType() const { return plotType; }
     // During a take the user may look at another page than the live one; the
@@ -90,52 +97,31 @@ public:
     void RedrawRect(Rect r, bool inverse);  // r: window-local pixels
     GWorldWrapper* GetGWorld() const { return gww; }
     SpectrumPlotter* GetSpectrumPlotter() const { return spectrumPlotter; }
-    WindowRef GetFreqScaleWindow() const { return freqScaleWindow; }
-    WindowRef GetTimeScaleWindow() const { return timeScaleWindow; }
+    WindowRef GetFreqScaleWindow() const;
+    WindowRef GetTimeScaleWindow() const;
 
     static OSStatus MainWindowCloseHandler(EventHandlerCallRef call, EventRef event, void* userData);
     static OSStatus MainWindowEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
-    static OSStatus ScalesWindowEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
 
 private:
     Rect WindowBounds() const;
-    bool IsRecording() const;
-    void SetLivePagePosition(SInt32 position);
     void ResumeLivePlacement();
-    void DrawFrequencyScale(Point origin, int panelSize, int bandwidth);
-    void DrawTimeScale(Point origin, int transformSize, int bandwidth);
-    Point PlaceTop(SInt32 place) const;  // the top pixel of the place's column
-    SInt32 HopInBufferShorts();
-    void DrawDropoutTick(SInt32 place);  // into the image, which must be in use
-    void DrawDropoutTicks();
+    void DrawPlace(SInt32 place, SInt32 bufferIndex);
+    void BoundsChanged(EventRef event);
+    void ContentClicked(EventRef event);
 
     WindowRef theWindow = nullptr;
-    WindowRef freqScaleWindow = nullptr;
-    WindowRef timeScaleWindow = nullptr;
     SInt32 plotType = kSpectrum;
-    bool scalesShown = false;
-    bool redrawingScales = false;
-    SInt32 transformWindowIndex = 0;
-    // True while a take goes on and the window shows another page than the
-    // live one, whose start is then livePagePosition; on the live page the
-    // window position is the live page's start.
-    bool browsingTake = false;
-    SInt32 livePagePosition = 0;
-    SInt32 numberOfPanels = 0;
-    SInt32 numSamplesPerTransform = 0;
-    SInt32 transformOverlapScaler = sTransformOverlapScaler;
-    SInt32 numTransformsInWindow = 0;
-    int64_t windowRangeInBufferShorts = 0;
-    SInt32 panelWidth = 0;
-    SInt32 panelRangeInBufferShorts = 0;
     GWorldWrapper* gww = nullptr;
     GWorldWrapper* inverseGww = nullptr;
     RamSoundBuffer* ramSoundBuffer = nullptr;
     SoundAnalyzer* soundAnalyzer = nullptr;
     SoundSourceInterface* soundSourceInterface = nullptr;
     DataWindow* dataWindow = nullptr;
-    DropoutList* dropoutList = nullptr;
-    CursorReadout* cursorReadout = nullptr;
+    PageOverlay* overlay = nullptr;
+    std::function<void()> redrawnListener;
+    ScaleWindows* scaleWindows = nullptr;
+    LivePage* livePage = nullptr;
     WindowBufferPosition* windowBufferPosition = nullptr;
     WaveFormPlotter* waveFormPlotter = nullptr;
     SpectrumPlotter* spectrumPlotter = nullptr;

@@ -11,11 +11,12 @@
 bool MainWindowSelection::CalculateSampleRange(int64_t numRecorded, int64_t* first, int64_t* count) {
     if (!HasSelection()) return false;
     const int64_t windowStart = mainWindow->GetWindowBufferPosition()->GetWindowPositionInBuffer();
-    const int64_t hop = mainWindow->CalculateNumSamplesPerTransform() / mainWindow->GetTransformOverlapScaler();
-    const int64_t panel = selectionRect.top / soundAnalyzer->GetPanelSize();
-    const int64_t panelStart = windowStart + panel * mainWindow->CalculatePanelRangeInBufferShorts();
-    const int64_t start = std::clamp<int64_t>(panelStart + selectionRect.left * hop, 0, numRecorded);
-    const int64_t end = std::clamp<int64_t>(panelStart + selectionRect.right * hop, start, numRecorded);
+    const PageGeometry page = mainWindow->GetPageGeometry();
+    const int64_t panelPlace = int64_t(selectionRect.top / page.GetPanelSize()) * page.GetWidth();
+    const int64_t start =
+        std::clamp<int64_t>(page.FirstSample(windowStart, panelPlace + selectionRect.left), 0, numRecorded);
+    const int64_t end =
+        std::clamp<int64_t>(page.FirstSample(windowStart, panelPlace + selectionRect.right), start, numRecorded);
     *first = start;
     *count = end - start;
     return *count > 0;

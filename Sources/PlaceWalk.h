@@ -4,46 +4,36 @@
 // that place and every later one are cleared with a white line.
 #pragma once
 
-#include "RamSoundBuffer.h"
-#include "SoundAnalyzer.h"
+#include "PageGeometry.h"
 #include "Toolbox.h"
 
-#include <algorithm>
-
 // How many places, from the first, show a whole transform of the recording.
-inline int PlacesWithWholeTransforms(const SoundAnalyzer& analyzer, const RamSoundBuffer& buffer, Rect bounds,
-                                     long windowPos) {
-    const int places = bounds.right * (bounds.bottom / analyzer.GetPanelSize());
-    const long span = long(analyzer.GetTransformSize()) * analyzer.GetBandwidth();
-    const long hop = span / analyzer.GetTransformOverlapScaler();
-    const long room = long(buffer.GetBufferNumRecordedShorts()) - span - windowPos;
-    return room < 0 ? 0 : int(std::min<long>(places, room / hop + 1));
+// The analyzer gives the page's geometry, the buffer the recorded samples.
+template <typename Analyzer, typename Buffer>
+int PlacesWithWholeTransforms(const Analyzer& analyzer, const Buffer& buffer, Rect bounds, long windowPos) {
+    return int(analyzer.GetPageGeometry(bounds).WholePlaces(windowPos, buffer.GetBufferNumRecordedShorts()));
 }
 
 // Clears the places from first on, in the current port.
 inline void ClearPlacesFrom(int first, Rect bounds, int panelSize) {
-    const int width = bounds.right;
-    const int places = width * (bounds.bottom / panelSize);
+    const PageGeometry page(bounds, panelSize, 0, 0);
     ForeColor(whiteColor);
-    for (int i = first; i < places; ++i) {
-        MoveTo(SInt16(i % width), SInt16(panelSize * (i / width)));
+    for (int64_t i = first; i < page.Places(); ++i) {
+        const Point top = page.PlaceTop(i);
+        MoveTo(top.h, top.v);
         Line(0, SInt16(panelSize));
     }
     ForeColor(blackColor);
 }
 
-template <typename Plotter>
-void RedrawPlaces(Plotter& plotter, const SoundAnalyzer& analyzer, const RamSoundBuffer& buffer, Rect bounds,
-                  long windowPos) {
-    const int width = bounds.right;
-    const int panelSize = analyzer.GetPanelSize();
-    const int transformSize = analyzer.GetTransformSize();
-    const int bandwidth = analyzer.GetBandwidth();
-    const long hop = long(transformSize) * bandwidth / analyzer.GetTransformOverlapScaler();
+template <typename Plotter, typename Analyzer, typename Buffer>
+void RedrawPlaces(Plotter& plotter, const Analyzer& analyzer, const Buffer& buffer, Rect bounds, long windowPos) {
+    const PageGeometry page = analyzer.GetPageGeometry(bounds);
     const int drawn = PlacesWithWholeTransforms(analyzer, buffer, bounds, windowPos);
     for (int i = 0; i < drawn; ++i) {
-        plotter.RedrawOneTransform(buffer.GetStart() + windowPos + i * hop, transformSize, bandwidth,
-                                   panelSize * (i / width), i % width, panelSize);
+        const Point top = page.PlaceTop(i);
+        plotter.RedrawOneTransform(buffer.GetStart() + page.FirstSample(windowPos, i), page.GetTransformSize(),
+                                   page.GetBandwidth(), top.v, top.h, page.GetPanelSize());
     }
-    ClearPlacesFrom(drawn, bounds, panelSize);
+    ClearPlacesFrom(drawn, bounds, page.GetPanelSize());
 }

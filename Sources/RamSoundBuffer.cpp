@@ -157,3 +157,7 @@ bool RamSoundBuffer::GetSaveRate() const { return aiffFileHandler->GetSaveRate()
 AIFFfileHandler::SaveFormat RamSoundBuffer::GetSaveFormat() const { return aiffFileHandler->GetSaveFormat(); }
 
 void RamSoundBuffer::SetSaveFormat(AIFFfileHandler::SaveFormat format) { aiffFileHandler->SetSaveFormat(format); }
+
+void RamSoundBuffer::SetSaveFormatListener(std::function<void()> listener) {
+    aiffFileHandler->SetSaveFormatListener(std::move(listener));
+}

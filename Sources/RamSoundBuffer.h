@@ -71,6 +71,7 @@ public:
     // The format the next save dialog starts with: the one last chosen.
     AIFFfileHandler::SaveFormat GetSaveFormat() const;
     void SetSaveFormat(AIFFfileHandler::SaveFormat format);
+    void SetSaveFormatListener(std::function<void()> listener);
 
 private:
     bool InTakeFile() const;

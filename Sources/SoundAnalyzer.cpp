@@ -5,11 +5,6 @@
 #include "MainWindowSelection.h"
 #include "RamSoundBuffer.h"
 
-// A batch export draws pages with no main window, at the window's fixed overlap.
-int SoundAnalyzer::GetTransformOverlapScaler() const {
-    return mainWindow ? mainWindow->GetTransformOverlapScaler() : MainWindow::sTransformOverlapScaler;
-}
-
 void SoundAnalyzer::IncreaseGain() {
     if (spectrumGain >= sMaxGain) return;
     spectrumGain *= 4.0;
@@ -98,11 +93,10 @@ void SoundAnalyzer::SetSettings(int theTransformSize, int theBandwidth, int theP
 // redraw of it agree column for column.
 void SoundAnalyzer::ProcessNewData() {
     const int recorded = ramSoundBuffer->GetBufferNumRecordedShorts();
-    const int span = transformSize * bandwidth;
-    const int hop = span / mainWindow->GetTransformOverlapScaler();
-    while (nextTransformIndex + span <= recorded) {
+    const PageGeometry page = GetPageGeometry(MakeRect(0, 0, 0, 0));
+    while (nextTransformIndex + page.Span() <= recorded) {
         mainWindow->RedrawOneTransform(nextTransformIndex, true);
-        nextTransformIndex += hop;
+        nextTransformIndex += int(page.Hop());
     }
     ramSoundBuffer->SetNewDataFalse();
 }

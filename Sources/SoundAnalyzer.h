@@ -3,6 +3,8 @@
 // samples into transforms for the live display.
 #pragma once
 
+#include "PageGeometry.h"
+
 class DataWindow;
 class MainWindow;
 class MainWindowSelection;
@@ -37,7 +39,9 @@ public:
     int GetPanelSize() const { return panelSize; }
     bool GetColorSpectrum() const { return colorSpectrum; }
     int GetBandwidth() const { return bandwidth; }
-    int GetTransformOverlapScaler() const;
+    int GetTransformOverlapScaler() const { return PageGeometry::sOverlap; }
+    // The geometry of a page of the given bounds with the settings of now.
+    PageGeometry GetPageGeometry(Rect page) const { return {page, panelSize, transformSize, bandwidth}; }
 
     void IncreaseGain();
     void DecreaseGain();
@@ -65,7 +69,6 @@ public:
     int GetNextTransformIndex() const { return nextTransformIndex; }
 
 private:
-
     int transformSize = sDefaultTransformSize;
     double spectrumGain = sDefaultGain;
     int panelSize = sDefaultPanelSize;

@@ -289,7 +289,7 @@ void SpectrumPlotter::DrawPlaces(GrafPort& port, int width, long windowPos, int 
     const int panelSize = soundAnalyzer->GetPanelSize();
     const int transformSize = soundAnalyzer->GetTransformSize();
     const int bandwidth = soundAnalyzer->GetBandwidth();
-    const long hop = long(transformSize) * bandwidth / soundAnalyzer->GetTransformOverlapScaler();
+    const long hop = long(soundAnalyzer->GetPageGeometry(port.Bounds()).Hop());
     const double gain = soundAnalyzer->GetSpectrumGain();
     const bool colour = soundAnalyzer->GetColorSpectrum();
     const int16_t* start = ramSoundBuffer->GetStart() + windowPos;

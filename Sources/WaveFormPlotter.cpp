@@ -1,6 +1,8 @@
 #include "WaveFormPlotter.h"
 
 #include "PlaceWalk.h"
+#include "RamSoundBuffer.h"
+#include "SoundAnalyzer.h"
 
 void WaveFormPlotter::RedrawOneTransform(const int16_t* samples, int transformSize, int bandwidth, int panelTop,
                                          int x, int panelSize) {

@@ -1,5 +1,7 @@
 #include "FileBackedMemory.h"
 
+#include "SystemFactory.h"
+
 #include <QDir>
 #include <cerrno>
 #include <cstring>
@@ -10,8 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::function<FileBackedMemoryOpening(const QString&, int64_t)> gFactory;
 
 QString SystemError(const char* what) { return QString("%1: %2").arg(what, std::strerror(errno)); }
 
@@ -73,13 +73,18 @@ FileBackedMemoryOpening OpenSystemFileBackedMemory(const QString& path, int64_t 
     return opening;
 }
 
+namespace {
+
+SystemFactory<FileBackedMemoryOpening(const QString&, int64_t)> gFactory(&OpenSystemFileBackedMemory);
+
+}  // namespace
+
 FileBackedMemoryOpening OpenFileBackedMemory(const QString& path, int64_t capacity) {
-    if (gFactory) return gFactory(path, capacity);
-    return OpenSystemFileBackedMemory(path, capacity);
+    return gFactory.Make(path, capacity);
 }
 
 void SetFileBackedMemoryFactory(std::function<FileBackedMemoryOpening(const QString&, int64_t)> factory) {
-    gFactory = std::move(factory);
+    gFactory.Replace(std::move(factory));
 }
 
 QString UserStateFolder() {

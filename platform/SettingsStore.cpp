@@ -1,10 +1,10 @@
 #include "SettingsStore.h"
 
+#include "SystemFactory.h"
+
 #include <QSettings>
 
 namespace {
-
-std::function<std::unique_ptr<SettingsStore>()> gFactory;
 
 // The native format is an INI file under the user's configuration folder
 // ($XDG_CONFIG_HOME or ~/.config), TarvolinLive/TarvolinLive.conf.
@@ -25,13 +25,16 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SettingsStore> CreateSettingsStore() {
-    if (gFactory) return gFactory();
-    return CreateSystemSettingsStore();
-}
-
 std::unique_ptr<SettingsStore> CreateSystemSettingsStore() { return std::make_unique<SystemSettingsStore>(); }
 
+namespace {
+
+SystemFactory<std::unique_ptr<SettingsStore>()> gFactory(&CreateSystemSettingsStore);
+
+}  // namespace
+
+std::unique_ptr<SettingsStore> CreateSettingsStore() { return gFactory.Make(); }
+
 void SetSettingsStoreFactory(std::function<std::unique_ptr<SettingsStore>()> factory) {
-    gFactory = std::move(factory);
+    gFactory.Replace(std::move(factory));
 }

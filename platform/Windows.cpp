@@ -391,6 +391,12 @@ void SelectWindow(WindowRef window) {
     NoteWindowInFront(window);
 }
 
+WindowRef GetEventWindow(EventRef event) {
+    WindowRef window = nullptr;
+    GetEventParameter(event, kEventParamDirectObject, typeWindowRef, nullptr, sizeof window, nullptr, &window);
+    return window;
+}
+
 WindowRef FrontWindow() {
     for (auto it = gWindows.rbegin(); it != gWindows.rend(); ++it) {
         if ((*it)->frame->isVisible()) return *it;

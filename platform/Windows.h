@@ -42,6 +42,8 @@ void HideWindow(WindowRef window);
 bool IsWindowVisible(WindowRef window);
 void SelectWindow(WindowRef window);  // brings it to the front and activates it
 WindowRef FrontWindow();              // the frontmost visible window, or null
+// The window a window event is about: its direct object; null where it names none.
+WindowRef GetEventWindow(EventRef event);
 void DisposeWindow(WindowRef window);
 // Moves the window so that its content's top-left lies at the global point.
 void MoveWindow(WindowRef window, short h, short v, bool front);

@@ -199,4 +199,32 @@ TEST_F(DataWindowTest, SaysWhyTheInputEndedTheTakeUntilTheNextTakeStarts) {
     EXPECT_EQ(Pixels(), Expected(Window(), lines));
 }
 
+struct SaveLineCase {
+    const char* name;
+    AIFFfileHandler::SaveFormat format;
+    bool halfRate;
+    const char* text;
+};
+
+class SaveLine : public DataWindowTest, public ::testing::WithParamInterface<SaveLineCase> {};
+
+// The save line names the format and the rate that the next save writes.
+TEST_P(SaveLine, NamesTheChosenFormatAndRate) {
+    RamSoundBuffer& buffer = *harness.App().GetRamSoundBuffer();
+    buffer.SetSaveFormat(GetParam().format);
+    if (GetParam().halfRate) buffer.ChangeSaveRate();
+    Data().WriteSaveRate();
+    std::vector<Line> lines = DefaultLines();
+    lines[0].text = GetParam().text;
+    EXPECT_EQ(Pixels(), Expected(Window(), lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SaveLine,
+    ::testing::Values(SaveLineCase{"AIFF", AIFFfileHandler::kSaveAIFF, false, "Save AIFF at 44.1 kHz"},
+                      SaveLineCase{"AIFFHalfRate", AIFFfileHandler::kSaveAIFF, true, "Save AIFF at 22.05 kHz"},
+                      SaveLineCase{"WAV", AIFFfileHandler::kSaveWAV, false, "Save WAV at 44.1 kHz"},
+                      SaveLineCase{"FLACHalfRate", AIFFfileHandler::kSaveFLAC, true, "Save FLAC at 22.05 kHz"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -199,15 +199,18 @@ protected:
     }
     // The band of the readouts, text and baseline with a little room around it.
     static QImage Band(const QImage& window) { return window.copy(0, 100, 360, 20); }
-    // The two readouts drawn by the same calls into the same window. Each
-    // number of a time is its own piece, and so is its leading zero: the pen
-    // moves by whole pixels after each piece, as it does for the readouts.
+    // The two readouts alone, 10 point, at their places on a white port of
+    // the window's size, away from the window and whatever it holds: every
+    // other pixel of the band must be white. Each number of a time is its own
+    // piece, and so is its leading zero: the pen moves by whole pixels after
+    // each piece, as it does for the readouts.
     QImage Expected(std::initializer_list<const char*> total, std::initializer_list<const char*> start) {
-        SetPortWindowPort(Nav());
-        const Rect band = MakeRect(105, 0, 115, 350);
-        EraseRect(&band);
+        const Rect bounds = GetWindowPort(Nav())->Bounds();
+        GrafPort reference(bounds.right, bounds.bottom);
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPort(&reference);
         ForeColor(blackColor);
-        TextFace(normal);
         TextSize(10);
         MoveTo(10, 115);
         DrawString(PString("Total time recorded: "));
@@ -215,7 +218,8 @@ protected:
         MoveTo(180, 115);
         DrawString(PString("Start of window: "));
         for (const char* piece : start) DrawString(PString(piece));
-        return Band(NavPixels());
+        SetPort(saved);
+        return Band(PortToImage(reference, reference.Bounds()));
     }
 };
 

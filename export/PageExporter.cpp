@@ -63,8 +63,7 @@ PageExporter::Labels PageExporter::LabelsFor(const SoundAnalyzer& analyzer, cons
     labels.colour = analyzer.GetColorSpectrum();
     labels.waveform = waveform;
     labels.startSample = startSample;
-    labels.panelRange =
-        int64_t(width) * labels.transformSize * labels.bandwidth / analyzer.GetTransformOverlapScaler();
+    labels.panelRange = analyzer.GetPageGeometry(MakeRect(0, 0, 0, width)).PanelSamples();
     return labels;
 }
 

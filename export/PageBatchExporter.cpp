@@ -279,25 +279,23 @@ bool PageBatchExporter::ReadFile(QString* failure) {
     return true;
 }
 
-int64_t PageBatchExporter::GetHop() const {
-    return int64_t(request.transformSize) * request.bandwidth / analyzer->GetTransformOverlapScaler();
-}
-
-int64_t PageBatchExporter::GetPlacesPerPage() const {
-    return int64_t(request.width) * (request.height / request.panelSize);
+PageGeometry PageBatchExporter::GetPageGeometry() const {
+    return {MakeRect(0, 0, request.height, request.width), request.panelSize, request.transformSize,
+            request.bandwidth};
 }
 
 // The transforms of the take start one hop apart; the samples after the last
 // whole one are drawn by none, in the window as here.
 int64_t PageBatchExporter::GetPageCount() const {
+    const PageGeometry geometry = GetPageGeometry();
     const int64_t recorded = buffer->GetBufferNumRecordedShorts();
-    const int64_t span = int64_t(request.transformSize) * request.bandwidth;
-    const int64_t transforms = recorded >= span ? (recorded - span) / GetHop() + 1 : 0;
-    const int64_t places = GetPlacesPerPage();
+    const int64_t span = geometry.Span();
+    const int64_t transforms = recorded >= span ? (recorded - span) / geometry.Hop() + 1 : 0;
+    const int64_t places = geometry.Places();
     return std::max<int64_t>(1, (transforms + places - 1) / places);
 }
 
-int64_t PageBatchExporter::GetPageStart(int64_t page) const { return page * GetPlacesPerPage() * GetHop(); }
+int64_t PageBatchExporter::GetPageStart(int64_t page) const { return page * GetPageGeometry().PageSamples(); }
 
 GWorldWrapper& PageBatchExporter::DrawPage(int64_t page) {
     image->StartUsingGWorld();

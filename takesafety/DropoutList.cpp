@@ -1,9 +1,6 @@
 #include "DropoutList.h"
 
-#include "DataWindow.h"
-#include "MainWindow.h"
-#include "RamSoundBuffer.h"
-#include "RamSoundBufferProgressBar.h"
+#include "PageGeometry.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,24 +12,24 @@
 
 namespace {
 
-QString Seconds(int64_t samples) { return QString::number(double(samples) / RamSoundBuffer::sSampleRate, 'f', 3); }
+QString Seconds(int64_t samples) { return QString::number(double(samples) / PageGeometry::sSampleRate, 'f', 3); }
 
 }  // namespace
 
+void DropoutList::RemoveListener(Listener* listener) {
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
 void DropoutList::Clear() {
     dropouts.clear();
-    if (dataWindow) dataWindow->WriteDropoutCount(0);
-    if (progressBar) progressBar->Redraw();
+    for (Listener* listener : listeners) listener->DropoutsCleared(*this);
 }
 
 void DropoutList::Update(const std::vector<SoundInputDropout>& found) {
     if (found.size() <= dropouts.size()) return;
-    for (std::size_t i = dropouts.size(); i < found.size(); ++i) {
-        dropouts.push_back(found[i]);
-        if (mainWindow) mainWindow->MarkDropout(found[i].position);
-    }
-    if (dataWindow) dataWindow->WriteDropoutCount(int(dropouts.size()));
-    if (progressBar) progressBar->DrawDropoutMarks();
+    const std::size_t first = dropouts.size();
+    dropouts.insert(dropouts.end(), found.begin() + std::ptrdiff_t(first), found.end());
+    for (Listener* listener : listeners) listener->DropoutsAdded(*this, first);
 }
 
 bool DropoutList::AnyIn(int64_t first, int64_t end) const {

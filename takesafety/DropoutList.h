@@ -1,8 +1,9 @@
 // The dropouts of the take: where the input lost sound while recording, and
 // how much. The take itself holds only what arrived; the list says where it
-// is not whole. Each dropout found is shown at once: a tick in the main
-// window, a mark on the progress bar and a count in the data window. A save
-// names them on the error output and lists them beside the saved file.
+// is not whole. Each change is told at once to the listeners, which show it
+// (a tick in the main window, a mark on the progress bar, a count in the
+// data window). A save names them on the error output and lists them beside
+// the saved file.
 #pragma once
 
 #include "SoundInputDevice.h"
@@ -12,15 +13,21 @@
 #include <cstdint>
 #include <vector>
 
-class DataWindow;
-class MainWindow;
-class RamSoundBufferProgressBar;
-
 class DropoutList {
 public:
-    void SetMainWindow(MainWindow* w) { mainWindow = w; }
-    void SetDataWindow(DataWindow* d) { dataWindow = d; }
-    void SetRamSoundBufferProgressBar(RamSoundBufferProgressBar* b) { progressBar = b; }
+    // Told of every change, in the order the listeners were added.
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // The list is empty now.
+        virtual void DropoutsCleared(const DropoutList& list) = 0;
+        // The dropouts from index first on are new; the list holds them already.
+        virtual void DropoutsAdded(const DropoutList& list, std::size_t first) = 0;
+    };
+
+    // The listener must outlive the list, or be removed first.
+    void AddListener(Listener* listener) { listeners.push_back(listener); }
+    void RemoveListener(Listener* listener);
 
     // A new take, recorded or opened, starts without dropouts.
     void Clear();
@@ -41,7 +48,5 @@ public:
 
 private:
     std::vector<SoundInputDropout> dropouts;
-    MainWindow* mainWindow = nullptr;
-    DataWindow* dataWindow = nullptr;
-    RamSoundBufferProgressBar* progressBar = nullptr;
+    std::vector<Listener*> listeners;
 };

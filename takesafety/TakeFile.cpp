@@ -1,6 +1,5 @@
 #include "TakeFile.h"
 
-#include "DataWindow.h"
 #include "FileBackedMemory.h"
 
 #include <QDir>
@@ -132,5 +131,5 @@ void TakeFile::MoveToMemory(const char* reason) {
 }
 
 void TakeFile::WriteNote() const {
-    if (dataWindow && !note.empty()) dataWindow->WriteInputStatus(note);
+    if (noteListener && !note.empty()) noteListener(note);
 }

@@ -91,28 +91,22 @@ void CursorReadout::Refresh() {
 // position, as the whole-window redraw puts it there; a place whose transform
 // is not recorded whole is drawn blank.
 std::string CursorReadout::ReadoutAt(Point local) {
-    const Rect bounds = mainWindow->GetGWorld()->GetDim();
-    const int panelSize = soundAnalyzer->GetPanelSize();
-    const int numPanels = bounds.bottom / panelSize;
-    if (local.h < 0 || local.h >= bounds.right || local.v < 0 || local.v / panelSize >= numPanels) return {};
-    const int panel = local.v / panelSize;
-    const int64_t place = int64_t(panel) * bounds.right + local.h;
-    const int span = soundAnalyzer->GetTransformSize() * soundAnalyzer->GetBandwidth();
-    const int hop = span / soundAnalyzer->GetTransformOverlapScaler();
-    const int64_t first = mainWindow->GetWindowBufferPosition()->GetWindowPositionInBuffer() + place * hop;
-    if (first < 0 || first + span > ramSoundBuffer->GetBufferNumRecordedShorts()) return {};
+    const PageGeometry page = soundAnalyzer->GetPageGeometry(mainWindow->GetGWorld()->GetDim());
+    const int64_t place = page.PlaceAt(local);
+    if (place < 0) return {};
+    const int64_t first = page.FirstSample(mainWindow->GetWindowBufferPosition()->GetWindowPositionInBuffer(), place);
+    if (first < 0 || first + page.Span() > ramSoundBuffer->GetBufferNumRecordedShorts()) return {};
     if (mainWindow->GetPlotType() == MainWindow::kWaveForm) return WaveFormReadout(first);
-    const int rowFromBottom = panelSize - 1 - (local.v - panel * panelSize);
-    return SpectrumReadout(first, rowFromBottom);
+    const int rowFromBottom = page.GetPanelSize() - 1 - (local.v - page.PlaceTop(place).v);
+    return SpectrumReadout(page, first, rowFromBottom);
 }
 
 // A row maps to the bin the spectrogram draws there: one bin per row, the
 // lowest of the bins a row averages, or the bin whose rows a row interpolates.
-std::string CursorReadout::SpectrumReadout(int64_t first, int row) {
-    const int transformSize = soundAnalyzer->GetTransformSize();
-    const int bandwidth = soundAnalyzer->GetBandwidth();
-    const int numBins = transformSize / 2;
-    const int bin = row * numBins / soundAnalyzer->GetPanelSize();
+std::string CursorReadout::SpectrumReadout(const PageGeometry& page, int64_t first, int row) {
+    const int transformSize = page.GetTransformSize();
+    const int bandwidth = page.GetBandwidth();
+    const int bin = page.BinOfRow(row);
     fftInterface->SetNumSamplesPerPlot(transformSize);
     fftInterface->Feed16bitSamples(ramSoundBuffer->GetStart() + first, bandwidth);
     fftInterface->CalculateFFT();
@@ -120,7 +114,7 @@ std::string CursorReadout::SpectrumReadout(int64_t first, int row) {
     // (A N / 4)^2 there.
     const double fullScalePower = std::pow(sFullScale * transformSize / 4.0, 2.0);
     const double db = 10.0 * std::log10(fftInterface->GetSpectrum()[bin] / fullScalePower);
-    const double hz = bin * (double(RamSoundBuffer::sSampleRate) / bandwidth) / transformSize;
+    const double hz = page.BinFrequency(bin);
     return TimeText(first) + kSeparator + FrequencyText(hz) + kSeparator + DecibelText(db, "dB");
 }
 

@@ -10,7 +10,6 @@
 
 class GWorldWrapper;
 class MainWindow;
-class SoundAnalyzer;
 
 class PlayCursor {
 public:
@@ -20,7 +19,6 @@ public:
     PlayCursor& operator=(const PlayCursor&) = delete;
 
     void SetMainWindow(MainWindow* w) { mainWindow = w; }
-    void SetSoundAnalyzer(SoundAnalyzer* a) { soundAnalyzer = a; }
 
     // Moves the line to the column that shows sample (samples from the
     // buffer's start); hides it when no column of the window shows it.
@@ -35,7 +33,6 @@ private:
     void RestoreRows(int first, int last);
 
     MainWindow* mainWindow = nullptr;
-    SoundAnalyzer* soundAnalyzer = nullptr;
     GWorldWrapper* under = nullptr;  // the pixels the line covers, one column
     Rect line = MakeRect(0, 0, 0, 0);
     UInt8 drawn[4] = {};  // a pixel of the line as the window holds it

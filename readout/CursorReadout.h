@@ -14,6 +14,7 @@
 class DataWindow;
 class FFTInterface;
 class MainWindow;
+class PageGeometry;
 class RamSoundBuffer;
 class SoundAnalyzer;
 
@@ -44,7 +45,7 @@ public:
     std::string ReadoutAt(Point local);
 
 private:
-    std::string SpectrumReadout(int64_t first, int row);
+    std::string SpectrumReadout(const PageGeometry& page, int64_t first, int row);
     std::string WaveFormReadout(int64_t first) const;
 
     MainWindow* mainWindow = nullptr;

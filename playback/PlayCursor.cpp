@@ -2,7 +2,6 @@
 
 #include "GWorldWrapper.h"
 #include "MainWindow.h"
-#include "SoundAnalyzer.h"
 #include "WindowBufferPosition.h"
 
 #include <algorithm>
@@ -23,18 +22,11 @@ PlayCursor::~PlayCursor() { delete under; }
 // Place k of the window shows the transform that starts k hops after the
 // window position; the column heard is the last one started by sample.
 Rect PlayCursor::ColumnOfSample(int64_t sample) {
-    Rect bounds;
-    GetPortBounds(GetWindowPort(mainWindow->GetMainWindow()), &bounds);
-    const int64_t hop = mainWindow->CalculateNumSamplesPerTransform() / mainWindow->GetTransformOverlapScaler();
-    const int64_t offset = sample - mainWindow->GetWindowBufferPosition()->GetWindowPositionInBuffer();
-    const int64_t width = bounds.right;
-    const int64_t places = width * mainWindow->GetNumberOfPanels();
-    if (offset < 0 || hop <= 0 || offset / hop >= places) return MakeRect(0, 0, 0, 0);
-    const int64_t place = offset / hop;
-    const int panelSize = soundAnalyzer->GetPanelSize();
-    const int x = int(place % width);
-    const int top = int(place / width) * panelSize;
-    return MakeRect(top, x, top + panelSize, x + 1);
+    const PageGeometry page = mainWindow->GetPageGeometry();
+    const int64_t place =
+        page.PlaceOfSample(mainWindow->GetWindowBufferPosition()->GetWindowPositionInBuffer(), sample);
+    if (place < 0 || place >= page.Places()) return MakeRect(0, 0, 0, 0);
+    return page.PlaceColumn(place);
 }
 
 // The line is drawn afresh even on the same column, since a redraw of the

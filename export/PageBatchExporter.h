@@ -8,6 +8,8 @@
 // the page exporter frames it. No window is ever created.
 #pragma once
 
+#include "PageGeometry.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -71,8 +73,7 @@ public:
     bool WritePages(const Progress& progress, QString* failure);
 
 private:
-    int64_t GetPlacesPerPage() const;
-    int64_t GetHop() const;
+    PageGeometry GetPageGeometry() const;
 
     Request request;
     std::unique_ptr<RamSoundBuffer> buffer;

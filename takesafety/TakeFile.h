@@ -4,15 +4,15 @@
 // recorded length and whether the take ended cleanly, and takes disk space
 // only for what is recorded and a few seconds ahead. When no file can be had,
 // or the disk fills up, the take lives in memory: one warning line on the
-// error output and a note in the data window say so.
+// error output says so, and the note listener is given a note to show.
 #pragma once
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
-class DataWindow;
 class FileBackedMemory;
 
 class TakeFile {
@@ -30,7 +30,9 @@ public:
     TakeFile(const TakeFile&) = delete;
     TakeFile& operator=(const TakeFile&) = delete;
 
-    void SetDataWindow(DataWindow* d) { dataWindow = d; }
+    // Told the note for the user when the take comes to live in memory.
+    using NoteListener = std::function<void(const std::string& note)>;
+    void SetNoteListener(NoteListener listener) { noteListener = std::move(listener); }
 
     // Takes the first take file of the state folder that no running instance
     // holds, preferring one with an unfinished take; without one the take
@@ -64,7 +66,7 @@ private:
     void WriteNote() const;
 
     const int64_t capacityBytes;
-    DataWindow* dataWindow = nullptr;
+    NoteListener noteListener;
     std::unique_ptr<FileBackedMemory> memory;
     Header* header = nullptr;
     char* block = nullptr;

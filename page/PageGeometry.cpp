@@ -1,0 +1,36 @@
+// The page's geometry: places, samples and pixels from one set of sizes.
+#include "PageGeometry.h"
+
+#include <algorithm>
+
+PageGeometry::PageGeometry(Rect page, int thePanelSize, int theTransformSize, int theBandwidth)
+    : width(page.right), height(page.bottom), panelSize(thePanelSize), transformSize(theTransformSize),
+      bandwidth(theBandwidth) {}
+
+int64_t PageGeometry::PlaceOfSample(int64_t pageStart, int64_t sample) const {
+    if (sample < pageStart || Hop() <= 0) return -1;
+    return (sample - pageStart) / Hop();
+}
+
+int64_t PageGeometry::WholePlaces(int64_t pageStart, int64_t recorded) const {
+    const int64_t room = recorded - Span() - pageStart;
+    if (room < 0 || Hop() <= 0) return 0;
+    return std::min(Places(), room / Hop() + 1);
+}
+
+Point PageGeometry::PlaceTop(int64_t place) const {
+    if (width <= 0) return {0, 0};
+    return {SInt16((place / width) * panelSize), SInt16(place % width)};
+}
+
+Rect PageGeometry::PlaceColumn(int64_t place) const {
+    const Point top = PlaceTop(place);
+    return MakeRect(top.v, top.h, top.v + panelSize, top.h + 1);
+}
+
+int64_t PageGeometry::PlaceAt(Point pixel) const {
+    if (pixel.h < 0 || pixel.h >= width || pixel.v < 0 || panelSize <= 0) return -1;
+    const int panel = pixel.v / panelSize;
+    if (panel >= Panels()) return -1;
+    return int64_t(panel) * width + pixel.h;
+}
