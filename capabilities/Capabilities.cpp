@@ -107,6 +107,10 @@ void Capabilities::ConnectFiles() {
     DataWindow* dataWindow = core.dataWindow;
     core.ramSoundBuffer->SetSaveFormatListener([dataWindow] { dataWindow->WriteSaveRate(); });
     unsavedTakeGuard->SetRamSoundBuffer(core.ramSoundBuffer);
+    SoundSourceInterface* input = core.soundSourceInterface;
+    unsavedTakeGuard->SetBeforeSaving([input] {
+        if (input->GetIsRecording()) input->StopRecording();
+    });
     soundFileOpener->SetRamSoundBuffer(core.ramSoundBuffer);
     soundFileOpener->SetSoundSourceInterface(core.soundSourceInterface);
     soundFileOpener->SetWindowBufferPosition(core.mainWindow->GetWindowBufferPosition());

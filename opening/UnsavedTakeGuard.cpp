@@ -22,7 +22,10 @@ bool UnsavedTakeGuard::MayGiveUpTake(Reason reason) {
     switch (AskToSaveFirst(Question(reason), "The take has not been saved. If you discard it, it is lost.")) {
         case SaveAnswer::kDiscard: return true;
         case SaveAnswer::kCancel: return false;
-        case SaveAnswer::kSave: ramSoundBuffer->SaveAIFF(); return ramSoundBuffer->GetTakeSaved();
+        case SaveAnswer::kSave:
+            if (beforeSaving) beforeSaving();
+            ramSoundBuffer->SaveAIFF();
+            return ramSoundBuffer->GetTakeSaved();
     }
     return false;
 }

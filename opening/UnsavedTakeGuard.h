@@ -4,6 +4,8 @@
 // does not come here; it cannot wait for an answer.
 #pragma once
 
+#include <functional>
+
 class RamSoundBuffer;
 
 class UnsavedTakeGuard {
@@ -11,6 +13,9 @@ public:
     enum Reason { kQuitting, kOpeningFile, kRecording };
 
     void SetRamSoundBuffer(RamSoundBuffer* b) { ramSoundBuffer = b; }
+    // Called before the take is saved: a take still going ends there, so the
+    // file holds all of it up to that moment.
+    void SetBeforeSaving(std::function<void()> end) { beforeSaving = std::move(end); }
 
     // True when the take may go: it was kept already, the user saved it now,
     // or chose to discard it.
@@ -18,4 +23,5 @@ public:
 
 private:
     RamSoundBuffer* ramSoundBuffer = nullptr;
+    std::function<void()> beforeSaving;
 };

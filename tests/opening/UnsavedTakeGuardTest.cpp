@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(UnsavedTakeGuard, KeptTake,
                                            KeptCase{"OpenedFromAFile", Kept::kOpenedFromAFile, Action::kRecord}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The quit is the take's end: it stops first, so the save offered holds
-// the take to that moment.
+// Saving at the quit ends a take still going first, so the file holds the
+// take to that moment.
 TEST_F(UnsavedTake, AQuitDuringATakeEndsItAndSavesAllOfIt) {
     harness.Command('rec+');
     harness.RecordInChunks(kTake, 882);
