@@ -12,7 +12,8 @@ include_guard(GLOBAL)
 
 set(tarvolin_realtime_programs
     "^(SoundInputEndToEndTest|SoundOutputEndToEndTest|FullTakeTest|TakeRecoveryEndToEndTest)$")
-set(tarvolin_slow_programs "^(MonkeyTest)$")
+set(tarvolin_slow_tests
+    "KeepTheInvariantsAfterEveryEvent|RepeatedMoves.*32767x1056|AMarkFarWiderThanTheWindow|StopsByItselfAtFull|ServerLoss|ReportsAStall")
 # Tests that assert how long something took, or where in time it happened.
 set(tarvolin_timing_tests "ReportsAStallLongerThanTheServerQueue|Latency")
 # The stall test's tolerances do not hold in a sanitizer build; the dropout
@@ -20,27 +21,25 @@ set(tarvolin_timing_tests "ReportsAStallLongerThanTheServerQueue|Latency")
 set(tarvolin_unsanitized_tests "ReportsAStallLongerThanTheServerQueue")
 
 # Gives each of the program's tests its labels, runs the timing tests alone,
-# and lets ctest start the long ones first.
+# and has ctest start the slow ones first, so that they do not run last alone.
 function(tarvolin_test_properties program tests)
-  set(program_labels "")
-  set(long "")
+  set(realtime "")
   if(program MATCHES "${tarvolin_realtime_programs}")
-    list(APPEND program_labels realtime)
-    set(long COST 1000)
-  endif()
-  if(program MATCHES "${tarvolin_slow_programs}")
-    list(APPEND program_labels slow)
-    set(long COST 1000)
+    set(realtime realtime)
   endif()
   foreach(test IN LISTS tests)
-    set(labels ${program_labels})
-    set(serial "")
+    set(labels ${realtime})
+    set(more "")
+    if(test MATCHES "${tarvolin_slow_tests}")
+      list(APPEND labels slow)
+      list(APPEND more COST 1000)
+    endif()
     if(NOT test MATCHES "${tarvolin_unsanitized_tests}")
       list(APPEND labels sanitizers)
     endif()
     if(test MATCHES "${tarvolin_timing_tests}")
-      set(serial RUN_SERIAL TRUE)
+      list(APPEND more RUN_SERIAL TRUE)
     endif()
-    set_tests_properties("${test}" PROPERTIES LABELS "${labels}" ${serial} ${long})
+    set_tests_properties("${test}" PROPERTIES LABELS "${labels}" ${more})
   endforeach()
 endfunction()
