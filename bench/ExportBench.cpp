@@ -7,6 +7,7 @@
 // and writing the PNG files add.
 #include "GWorldWrapper.h"
 #include "PageBatchExporter.h"
+#include "support/PrivateHome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +111,7 @@ BENCHMARK(DrawPages)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 BENCHMARK(ExportPages)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 
 int main(int argc, char** argv) {
+    const PrivateHome home;
     benchmark::Initialize(&argc, argv);
     QTemporaryDir folder(QDir::tempPath() + "/tarvolin-export-bench-XXXXXX");
     gFolder = &folder;

@@ -5,6 +5,7 @@
 // buffer's size, as the application does; x_sox is its time over sox's.
 #include "RamSoundBuffer.h"
 #include "SoundFileReader.h"
+#include "support/PrivateHome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -118,6 +119,7 @@ BENCHMARK(SoxConvert)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 BENCHMARK(OpenFile)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv) {
+    const PrivateHome home;
     benchmark::Initialize(&argc, argv);
     QTemporaryDir folder(QDir::tempPath() + "/tarvolin-open-bench-XXXXXX");
     gFolder = &folder;

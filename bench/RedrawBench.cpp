@@ -16,6 +16,7 @@
 #include "SpectrumPlotter.h"
 #include "Toolbox.h"
 #include "WindowBufferPosition.h"
+#include "support/PrivateHome.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -332,6 +333,7 @@ void RegisterAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const PrivateHome home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ToolboxApplication application(argc, argv);
     SetSoundInputDeviceFactory([] { return std::make_unique<SilentInput>(); });

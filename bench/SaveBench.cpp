@@ -6,6 +6,7 @@
 #include "AIFFfileHandler.h"
 #include "Application.h"
 #include "SaveDialog.h"
+#include "support/PrivateHome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +76,7 @@ BENCHMARK(SaveFullTake)
     ->MinTime(2.0);
 
 int main(int argc, char** argv) {
+    const PrivateHome home;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ToolboxApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/ChildProcess.h"
+#include "support/PrivateHome.h"
 
 #include <chrono>
 #include <csignal>
@@ -44,8 +45,7 @@ void BM_Startup(benchmark::State& state) {
     const std::string display = ":" + std::to_string(50 + getpid() % 200);
     const pid_t xvfb = Spawn({"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {});
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const std::vector<std::string> env = {"DISPLAY=" + display, "XDG_RUNTIME_DIR=" + std::string(folder),
-                                          "HOME=" + std::string(folder)};
+    const std::vector<std::string> env = {"DISPLAY=" + display, "XDG_RUNTIME_DIR=" + std::string(folder)};
     double seconds = 0.0, megabytes = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -70,4 +70,4 @@ void BM_Startup(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Startup)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarksInPrivateHome(argc, argv); }

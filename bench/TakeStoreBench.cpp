@@ -6,11 +6,10 @@
 #include "Application.h"
 #include "RamSoundBuffer.h"
 #include "TakeFile.h"
+#include "support/PrivateHome.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
@@ -46,8 +45,7 @@ BENCHMARK(StoreOneMinute)->Arg(0)->Arg(1)->ArgName("inTakeFile")->Unit(benchmark
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir state(QDir::tempPath() + "/tarvolin-take-bench-XXXXXX");
-    qputenv("XDG_STATE_HOME", state.path().toUtf8());
+    const PrivateHome home;
     ToolboxApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

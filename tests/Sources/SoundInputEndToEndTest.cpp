@@ -292,6 +292,14 @@ private:
     std::thread thread;
 };
 
+// Built with the sanitizers the program runs several times slower; there
+// the figures are held to twice as much.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double kMostLatency = 0.100, kStopTolerance = 0.06;
+#else
+constexpr double kMostLatency = 0.050, kStopTolerance = 0.03;
+#endif
+
 // A click falls due every 0.3 s; each is timed from when it reached the
 // server (its write into the server's pipe ended) to the end of the idle
 // pass that drew its column (the pass that stores a
@@ -320,7 +328,7 @@ TEST_P(RealSoundInput, DrawsEachClickWithinAChunkAndThirtyMillisecondsOfItsArriv
     std::string told = "latencies (ms):";
     for (double latency : latencies) told += " " + std::to_string(int(latency * 1000));
     std::printf("%s\n", told.c_str());
-    for (double latency : latencies) EXPECT_LE(latency, 0.050) << told;
+    for (double latency : latencies) EXPECT_LE(latency, kMostLatency) << told;
 }
 
 // A server that goes away during a take and comes back (PipeWire restarts
@@ -452,7 +460,7 @@ protected:
 
 TEST_P(StopMoment, TheTakeEndsAtTheMomentOfTheStop) {
     const StopCase& row = GetParam();
-    constexpr double kTolerance = 0.03;
+    constexpr double kTolerance = kStopTolerance;
     harness->Command('rec+');
     ASSERT_TRUE(Source().GetIsRecording());
     const auto start = Clock::now();

@@ -1,0 +1,27 @@
+# Shortens the build of the test programs without changing what they test.
+# The headers nearly every test includes are compiled once, in the support
+# library, and every test program reuses them. Because those headers then
+# reach every test, a test that forgot to include one would still compile;
+# so only the sanitizer build, whose unoptimised compiles spend the largest
+# share of their time reading headers, precompiles them, and the normal build
+# still compiles each file on its own includes.
+option(TARVOLIN_PRECOMPILED_HEADERS "Compile the headers the tests share once" OFF)
+
+set(tarvolin_shared_test_headers
+    <gtest/gtest.h> <QString> <QWidget> <QImage> <QTemporaryDir> <QFile> <QDir> <QTimer>)
+
+# Compiles the shared headers in the support library.
+function(precompile_shared_test_headers support)
+  if(TARVOLIN_PRECOMPILED_HEADERS)
+    target_precompile_headers(${support} PRIVATE ${tarvolin_shared_test_headers})
+  endif()
+endfunction()
+
+# A test program takes the support library's compiled headers; a warning tells
+# if the compiler ever refuses them.
+function(reuse_shared_test_headers program support)
+  if(TARVOLIN_PRECOMPILED_HEADERS)
+    target_precompile_headers(${program} REUSE_FROM ${support})
+    target_compile_options(${program} PRIVATE -Winvalid-pch)
+  endif()
+endfunction()

@@ -1,0 +1,45 @@
+# Which tests run alone and which labels each test carries, decided in this one
+# place by the test program's name and the test's name. ctest reads it once a
+# program has listed its tests; the build reads it for the scripted tests.
+#   realtime    runs against the clock: a real sound server, played or paced sound;
+#   slow        takes more than about ten seconds in the normal build;
+#   sanitizers  runs in the sanitizer pass (scripts/test-sanitizers.sh).
+# Only the tests that assert timing run alone; the rest, those of the real
+# sound path included, must hold under the load of their neighbours.
+# Every choice is a regular expression: ctest reads this file without the
+# build's policies, so it keeps to the commands CMake has always had.
+include_guard(GLOBAL)
+
+set(tarvolin_realtime_programs
+    "^(SoundInputEndToEndTest|SoundInputStallTest|SoundOutputEndToEndTest|FullTakeTest|TakeRecoveryEndToEndTest)$")
+set(tarvolin_slow_tests
+    "KeepTheInvariantsAfterEveryEvent|RepeatedMoves.*32767x1056|AMarkFarWiderThanTheWindow|StopsByItselfAtFull|TakesABacklogWhole|ADialogHeldOpen|ServerDoesNotReturn|ReportsAStall")
+# Tests that assert how long something took, or where in time it happened.
+set(tarvolin_timing_tests "ReportsAStallLongerThanTheServerQueue|Latency|ClickWithinAChunk|TheMomentOfTheStop")
+# The stall test's tolerances do not hold in a sanitizer build; the dropout
+# detector's model tests, which run there, check the same arithmetic.
+set(tarvolin_unsanitized_tests "ReportsAStallLongerThanTheServerQueue")
+
+# Gives each of the program's tests its labels, runs the timing tests alone,
+# and has ctest start the slow ones first, so that they do not run last alone.
+function(tarvolin_test_properties program tests)
+  set(realtime "")
+  if(program MATCHES "${tarvolin_realtime_programs}")
+    set(realtime realtime)
+  endif()
+  foreach(test IN LISTS tests)
+    set(labels ${realtime})
+    set(more "")
+    if(test MATCHES "${tarvolin_slow_tests}")
+      list(APPEND labels slow)
+      list(APPEND more COST 1000)
+    endif()
+    if(NOT test MATCHES "${tarvolin_unsanitized_tests}")
+      list(APPEND labels sanitizers)
+    endif()
+    if(test MATCHES "${tarvolin_timing_tests}")
+      list(APPEND more RUN_SERIAL TRUE)
+    endif()
+    set_tests_properties("${test}" PROPERTIES LABELS "${labels}" ${more})
+  endforeach()
+endfunction()
