@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/ChildProcess.h"
+#include "support/PrivateHome.h"
 
 #include <chrono>
 #include <cmath>
@@ -176,4 +177,4 @@ void BM_RecordingCpu(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RecordingCpu)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarksInPrivateHome(argc, argv); }
