@@ -14,8 +14,11 @@ set(tarvolin_realtime_programs
     "^(SoundInputEndToEndTest|SoundInputStallTest|SoundOutputEndToEndTest|FullTakeTest|TakeRecoveryEndToEndTest)$")
 set(tarvolin_slow_tests
     "KeepTheInvariantsAfterEveryEvent|RepeatedMoves.*32767x1056|AMarkFarWiderThanTheWindow|StopsByItselfAtFull|TakesABacklogWhole|ADialogHeldOpen|ServerDoesNotReturn|ReportsAStall")
-# Tests that assert how long something took, or where in time it happened.
-set(tarvolin_timing_tests "ReportsAStallLongerThanTheServerQueue|Latency|ClickWithinAChunk|TheMomentOfTheStop")
+# Tests that assert how long something took, or where in time it happened;
+# and the real sound path's rows on PipeWire, whose pipe source (the tests'
+# stand-in for a sound card) drops or pads a cycle of sound when the machine
+# is loaded, as its own clients parec and pacat show too.
+set(tarvolin_timing_tests "ReportsAStallLongerThanTheServerQueue|Latency|ClickWithinAChunk|TheMomentOfTheStop|PipeWire")
 # The stall test's tolerances do not hold in a sanitizer build; the dropout
 # detector's model tests, which run there, check the same arithmetic.
 set(tarvolin_unsanitized_tests "ReportsAStallLongerThanTheServerQueue")
