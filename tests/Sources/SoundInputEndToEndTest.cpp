@@ -124,9 +124,23 @@ protected:
         }
         ASSERT_GE(recorded - lead, fed) << "the take lacks the end of the signal";
         for (long i = 0; i < fed; ++i) {
-            ASSERT_EQ(Samples()[lead + i], PlaceSignalAt(i)) << "sample " << i << " of the signal";
+            ASSERT_EQ(Samples()[lead + i], PlaceSignalAt(i)) << "sample " << i << " of the signal; " << TakeStory(lead);
         }
         for (long i = lead + fed; i < recorded; ++i) ASSERT_EQ(Samples()[i], 0) << "sample " << i << " after the signal";
+    }
+
+    // What a take that is not the fed signal holds instead, so that a failure
+    // tells a loss from inserted sound.
+    std::string TakeStory(long lead) {
+        std::string story = std::to_string(Dropouts().size()) + " dropouts marked";
+        for (const SoundInputDropout& d : Dropouts())
+            story += " (" + std::to_string(d.position) + ", " + std::to_string(d.length) + ")";
+        story += "; losses in the take:";
+        for (const SignalLoss& loss : LossesInTake(Samples() + lead, Recorded() - lead, 0))
+            story += " (" + std::to_string(loss.position) + ", " + std::to_string(loss.length) + ")";
+        long zeros = 0;
+        for (long i = lead; i < Recorded(); ++i) zeros += Samples()[i] == 0;
+        return story + "; " + std::to_string(zeros) + " zero samples after the lead";
     }
 
     std::vector<int> lengths;
