@@ -109,6 +109,23 @@ long Switches(pid_t pid) {
     return total;
 }
 
+// Each thread's name and context switches, to show which thread wakes.
+std::vector<std::pair<std::string, long>> ThreadSwitches(pid_t pid) {
+    std::vector<std::pair<std::string, long>> threads;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        std::string name;
+        long switches = 0;
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("Name:", 0) == 0) name = line.substr(6) + " " + task.path().filename().string();
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) switches = std::stol(line.substr(line.find(':') + 1));
+        }
+        threads.emplace_back(name, switches);
+    }
+    return threads;
+}
+
 long ApplicationSwitches(pid_t pid) {
     long total = Switches(pid);
     for (pid_t child : Children(pid)) total += Switches(child);
@@ -150,6 +167,7 @@ void BM_RecordingCpu(benchmark::State& state) {
     for (auto _ : state) {
         const long before = ApplicationCpuTicks(app), parecBefore = CpuTicks(parec);
         const long switchesBefore = ApplicationSwitches(app), parecSwitchesBefore = Switches(parec);
+        const auto threadsBefore = ThreadSwitches(app);
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -158,6 +176,14 @@ void BM_RecordingCpu(benchmark::State& state) {
         parecPercent = 100.0 * double(CpuTicks(parec) - parecBefore) / ticksPerSecond / wall;
         wakeUps = double(ApplicationSwitches(app) - switchesBefore) / wall;
         parecWakeUps = double(Switches(parec) - parecSwitchesBefore) / wall;
+        for (const auto& [name, switches] : ThreadSwitches(app)) {
+            long switchesBefore = 0;
+            for (const auto& [nameBefore, count] : threadsBefore) {
+                if (name == nameBefore) switchesBefore = count;
+            }
+            std::fprintf(stderr, "  thread %-28s %6.1f wake-ups/s\n", name.c_str(),
+                         double(switches - switchesBefore) / wall);
+        }
         state.SetIterationTime(wall);
     }
     feeder.join();

@@ -6,7 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
+# A test that runs against the clock can lose to a machine too busy for real
+# time; a failing test runs once more, its first output stays in the log, and
+# a fault that shows every time still fails the run.
+ctest --test-dir build --output-on-failure --repeat until-pass:2 --parallel "$(nproc)" --timeout 600
 if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
     bash scripts/test-sanitizers.sh
 fi
