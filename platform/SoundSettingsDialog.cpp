@@ -1,11 +1,10 @@
 #include "SoundSettingsDialog.h"
+#include "PulseDevices.h"
 
-#include <QAudioDevice>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QMediaDevices>
 #include <QSlider>
 
 namespace {
@@ -14,12 +13,12 @@ std::function<void(SoundInputDevice&, SoundOutputDevice&)> gScript;
 
 // A list of the devices with the system's default first; the current choice
 // is selected.
-QComboBox* DeviceChoice(QWidget* parent, const QList<QAudioDevice>& devices, const QByteArray& selected) {
+QComboBox* DeviceChoice(QWidget* parent, SoundDirection direction, const QByteArray& selected) {
     auto* choice = new QComboBox(parent);
     choice->addItem("System default", QByteArray());
-    for (const QAudioDevice& device : devices) {
-        choice->addItem(device.description(), device.id());
-        if (device.id() == selected) choice->setCurrentIndex(choice->count() - 1);
+    for (const SoundDeviceName& device : ListSoundDevices(direction)) {
+        choice->addItem(device.description, device.id);
+        if (device.id == selected) choice->setCurrentIndex(choice->count() - 1);
     }
     return choice;
 }
@@ -38,11 +37,11 @@ void RunSoundSettingsDialog(SoundInputDevice& input, SoundOutputDevice& output) 
     QDialog dialog;
     dialog.setWindowTitle("Sound Settings");
     auto* layout = new QFormLayout(&dialog);
-    QComboBox* inputs = DeviceChoice(&dialog, QMediaDevices::audioInputs(), input.SelectedInput());
+    QComboBox* inputs = DeviceChoice(&dialog, SoundDirection::kInput, input.SelectedInput());
     auto* level = new QSlider(Qt::Horizontal, &dialog);
     level->setRange(0, 100);
     level->setValue(int(input.InputLevel() * 100.0 + 0.5));
-    QComboBox* outputs = DeviceChoice(&dialog, QMediaDevices::audioOutputs(), output.SelectedOutput());
+    QComboBox* outputs = DeviceChoice(&dialog, SoundDirection::kOutput, output.SelectedOutput());
     layout->addRow("Input:", inputs);
     layout->addRow("Input level:", level);
     layout->addRow("Output:", outputs);

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-multimedia-dev qml6-module-qtmultimedia
+  qt6-base-dev qt6-tools-dev libqt6opengl6-dev
   libgl-dev libxkbcommon-dev
   libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

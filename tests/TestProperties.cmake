@@ -11,7 +11,7 @@
 include_guard(GLOBAL)
 
 set(tarvolin_realtime_programs
-    "^(SoundInputEndToEndTest|SoundInputStallTest|SoundOutputEndToEndTest|FullTakeTest|TakeRecoveryEndToEndTest)$")
+    "^(SoundInputEndToEndTest|SoundInputStallTest|SoundOutputEndToEndTest|FullTakeTest|TakeRecoveryEndToEndTest|PulseDevicesTest)$")
 set(tarvolin_slow_tests
     "KeepTheInvariantsAfterEveryEvent|RepeatedMoves.*32767x1056|AMarkFarWiderThanTheWindow|StopsByItselfAtFull|TakesABacklogWhole|ADialogHeldOpen|ServerDoesNotReturn|ReportsAStall")
 # Tests that assert how long something took, or where in time it happened;
