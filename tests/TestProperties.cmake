@@ -3,7 +3,9 @@
 # program has listed its tests; the build reads it for the scripted tests.
 #   realtime    runs against the clock: a real sound server, played or paced sound;
 #   slow        takes more than about ten seconds in the normal build;
-#   sanitizers  runs in the sanitizer pass (scripts/test-sanitizers.sh).
+#   sanitizers  runs in the sanitizer pass (scripts/test-sanitizers.sh);
+#   long        takes half an hour of real time, and runs only when asked for
+#               (ctest -L long), not in the test script.
 # Only the tests that assert timing run alone; the rest, those of the real
 # sound path included, must hold under the load of their neighbours.
 # Every choice is a regular expression: ctest reads this file without the
@@ -19,6 +21,8 @@ set(tarvolin_slow_tests
 # stand-in for a sound card) drops or pads a cycle of sound when the machine
 # is loaded, as its own clients parec and pacat show too.
 set(tarvolin_timing_tests "ReportsAStallLongerThanTheServerQueue|Latency|ClickWithinAChunk|TheMomentOfTheStop|PipeWire")
+# The full take on PipeWire, whose pipe source keeps real time: 32 minutes.
+set(tarvolin_long_tests "StopsByItselfAtFull.*/PipeWire")
 # The stall test's tolerances do not hold in a sanitizer build; the dropout
 # detector's model tests, which run there, check the same arithmetic.
 set(tarvolin_unsanitized_tests "ReportsAStallLongerThanTheServerQueue")
@@ -37,7 +41,10 @@ function(tarvolin_test_properties program tests)
       list(APPEND labels slow)
       list(APPEND more COST 1000)
     endif()
-    if(NOT test MATCHES "${tarvolin_unsanitized_tests}")
+    if(test MATCHES "${tarvolin_long_tests}")
+      list(APPEND labels long)
+      list(APPEND more TIMEOUT 2400)
+    elseif(NOT test MATCHES "${tarvolin_unsanitized_tests}")
       list(APPEND labels sanitizers)
     endif()
     if(test MATCHES "${tarvolin_timing_tests}")

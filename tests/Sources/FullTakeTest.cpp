@@ -1,6 +1,7 @@
-// A whole 32-minute take through the real sound path: a private PulseAudio
-// server whose default input is a pipe, fed at up to a hundred times real time
-// with a signal that shows any lost or repeated sample. The take must stop by
+// A whole 32-minute take through the real sound path: a private sound server
+// whose default input is a pipe, fed with a signal that shows any lost or
+// repeated sample, at up to a hundred times real time on PulseAudio and at
+// real time on PipeWire, whose pipe source keeps its own clock. The take must stop by
 // itself when the buffer is full, hold every sample, and save, without a copy
 // of the take, to a file that an independent reader gives back bit for bit.
 #include "AppHarness.h"
@@ -216,26 +217,35 @@ private:
     std::thread thread;
 };
 
-class FullTake : public ::testing::Test {
+class FullTake : public ::testing::TestWithParam<SoundServerKind> {
 protected:
-    static void SetUpTestSuite() {
-        std::signal(SIGPIPE, SIG_IGN);  // a server that dies mid-feed is a failed write, not the end
-        SoundServer::Start();
-    }
-    static void TearDownTestSuite() { SoundServer::Stop(); }
-
     void SetUp() override {
+        std::signal(SIGPIPE, SIG_IGN);  // a server that dies mid-feed is a failed write, not the end
+        SoundServer::Start(GetParam());
         ASSERT_GT(SoundServer::pid, 0) << "the private sound server did not start";
         ASSERT_TRUE(saveFolder.isValid());
         harness = std::make_unique<AppHarness>([] { return CreateSystemSoundInputDevice(); });
     }
 
+    void TearDown() override {
+        harness.reset();
+        SoundServer::Stop();
+    }
+
     RamSoundBuffer& Buffer() { return *harness->App().GetRamSoundBuffer(); }
+
+    // A pipe read at the pace of the server's clock gives silence until the
+    // feed begins; the take is the signal from there on.
+    long LeadingSilence() {
+        long i = 0;
+        while (i < Buffer().GetBufferNumRecordedShorts() && Buffer().GetStart()[i] == 0) ++i;
+        return SoundServer::PacesItsPipe() ? i : 0;
+    }
 
     // Idle passes while the real device delivers, until the take has stopped
     // by itself or has not grown for a few seconds.
     void RecordUntilFull(Feeder& feeder) {
-        const auto giveUp = Clock::now() + 400s;
+        const auto giveUp = Clock::now() + (SoundServer::PacesItsPipe() ? 2100s : 400s);
         long taken = 0;
         auto grewAt = Clock::now();
         while (MainObject::GetIdleEventTimer() && Clock::now() < giveUp && Clock::now() < grewAt + 5s) {
@@ -254,8 +264,9 @@ protected:
     // Every sample of the take must be the next one of the signal, from its
     // first sample on; where it is not, the message says what happened.
     void ExpectEverySampleRight() {
-        const int16_t* take = Buffer().GetStart();
-        const long recorded = Buffer().GetBufferNumRecordedShorts();
+        const long lead = LeadingSilence();
+        const int16_t* take = Buffer().GetStart() + lead;
+        const long recorded = Buffer().GetBufferNumRecordedShorts() - lead;
         ASSERT_GE(recorded, kMatch);
         const long first = FindInSignal(take);
         ASSERT_GE(first, 0) << "the take does not begin with the signal; it begins " << take[0] << ", " << take[1]
@@ -303,7 +314,7 @@ protected:
     std::unique_ptr<AppHarness> harness;
 };
 
-TEST_F(FullTake, StopsByItselfAtFullHoldsEverySampleAndSavesBitForBit) {
+TEST_P(FullTake, StopsByItselfAtFullHoldsEverySampleAndSavesBitForBit) {
     ASSERT_EQ(Buffer().GetBufferSizeShorts(), kFullTake);
     ASSERT_EQ(harness->Beeps(), 0) << "the input did not open";
     harness->Command('rec+');
@@ -339,5 +350,7 @@ TEST_F(FullTake, StopsByItselfAtFullHoldsEverySampleAndSavesBitForBit) {
     EXPECT_LE(residentDuringSave - residentAtFull, 16 * 1024) << "the save holds more than a block beside the take";
     ExpectFileEqualsTake(path);
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, FullTake, kEverySoundServer, SoundServerName);
 
 }  // namespace
