@@ -7,6 +7,7 @@
 #include "SoundFileReader.h"
 #include "SoundFiles.h"
 #include "analysis/AnalysisSignals.h"
+#include "analysis/TabSeparatedReader.h"
 
 #include <gtest/gtest.h>
 
@@ -55,15 +56,6 @@ std::vector<int16_t> ReadBack(const QString& path) {
     EXPECT_EQ(reader.Read(path, samples.data(), int64_t(samples.size()), {}), SoundFileReader::kRead);
     samples.resize(std::size_t(reader.GetNumSamples()));
     return samples;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t from = 0;
-    for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
-        fields.push_back(line.substr(from, tab - from));
-    fields.push_back(line.substr(from));
-    return fields;
 }
 
 class MeasureCommand : public ::testing::Test {
@@ -142,11 +134,11 @@ TEST_F(MeasureCommand, PrintsATableATabSeparatedReaderLoads) {
     ASSERT_TRUE(WriteCall(Path("take.wav"), kWav));
     const ProgramRun run = Measure({"--measure", "0.35", "1.35", "--band", "100", "8000", Path("take.wav")});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    const QStringList lines = run.out.split('\n');
-    ASSERT_EQ(lines.size(), 3);  // header, row, and the empty text after the last line end
-    EXPECT_EQ(lines[2], "");
-    EXPECT_EQ(Fields(lines[0].toStdString()), SelectionTableColumns());
-    const std::vector<std::string> row = Fields(lines[1].toStdString());
+    ASSERT_TRUE(run.out.endsWith('\n'));
+    const Rows rows = ReadRows(run.out.toStdString());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], SelectionTableColumns());
+    const std::vector<std::string>& row = rows[1];
     ASSERT_EQ(row.size(), SelectionTableColumns().size());
     std::map<std::string, double> value;
     for (std::size_t i = 0; i < row.size(); ++i) {
