@@ -1,5 +1,6 @@
 #include "MainObject.h"
 #include "PageBatchExporter.h"
+#include "SectionBatchMeasurer.h"
 
 #include <QCommandLineParser>
 #include <cstdio>
@@ -16,8 +17,10 @@ QStringList Arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Pages are exported with no display at all, so before one is looked for.
+    // Pages are exported and sections measured with no display at all, so
+    // before one is looked for.
     if (PageBatchExporter::IsCall(argc, argv)) return PageBatchExporter::Run(argc, argv);
+    if (SectionBatchMeasurer::IsCall(argc, argv)) return SectionBatchMeasurer::Run(argc, argv);
     QCoreApplication::setApplicationName("TarvolinLive");
     QCoreApplication::setApplicationVersion(TARVOLIN_VERSION);
     QCommandLineParser parser;
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
     parser.addOption(resetSettings);
     parser.addPositionalArgument("file", "A sound file to open as the take.", "[file]");
     PageBatchExporter::AddOptions(parser);
+    SectionBatchMeasurer::AddOptions(parser);
     // Help and version need no display; every other error is reported once
     // the application has removed its own options from the arguments.
     if (parser.parse(Arguments(argc, argv)) && (parser.isSet(help) || parser.isSet(version))) {
@@ -46,6 +50,10 @@ int main(int argc, char** argv) {
     if (const QString stray = PageBatchExporter::StrayOption(parser); !stray.isEmpty()) {
         std::fprintf(stderr, "TarvolinLive: %s is used only with --export-pages.\n", qPrintable(stray));
         return PageBatchExporter::sUsageStatus;
+    }
+    if (const QString stray = SectionBatchMeasurer::StrayOption(parser); !stray.isEmpty()) {
+        std::fprintf(stderr, "TarvolinLive: %s is used only with --measure.\n", qPrintable(stray));
+        return SectionBatchMeasurer::sUsageStatus;
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {

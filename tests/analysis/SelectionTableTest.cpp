@@ -4,6 +4,7 @@
 #include "MeasurementText.h"
 #include "NumberText.h"
 #include "SelectionTable.h"
+#include "TabSeparatedReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,24 +18,6 @@
 namespace {
 
 using namespace testsound;
-
-using Rows = std::vector<std::vector<std::string>>;
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t from = 0;
-    for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
-        fields.push_back(line.substr(from, tab - from));
-    fields.push_back(line.substr(from));
-    return fields;
-}
-
-Rows ReadRows(const std::string& text) {
-    Rows rows;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) rows.push_back(Fields(line));
-    return rows;
-}
 
 std::string ReadFile(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);

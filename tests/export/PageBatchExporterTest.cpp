@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "PageBatchExporter.h"
 #include "PageExporter.h"
+#include "ProgramRun.h"
 #include "Signals.h"
 #include "SoundFiles.h"
 #include "WindowBufferPosition.h"
@@ -26,32 +27,8 @@ bool WriteTake(const QString& path, int64_t samples) {
                               [&take](int64_t i) { return take[std::size_t(i % int64_t(take.size()))]; });
 }
 
-struct ProgramRun {
-    int status;
-    QString out;
-    QString err;
-};
-
-// No display of any kind. A desktop session has a runtime folder; without
-// one Qt warns on the error output.
-QProcessEnvironment WithoutDisplay() {
-    static const QTemporaryDir runtime;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    return environment;
-}
-
 // The program as a user runs it.
-ProgramRun RunProgram(const QStringList& arguments) {
-    QProcess program;
-    program.setProcessEnvironment(WithoutDisplay());
-    program.start(TARVOLIN_BINARY_DIR "/TarvolinLive", arguments);
-    program.waitForFinished(120000);
-    return ProgramRun{program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
-               QString::fromLocal8Bit(program.readAllStandardOutput()),
-               QString::fromLocal8Bit(program.readAllStandardError())};
-}
+ProgramRun RunProgram(const QStringList& arguments) { return RunProgram(TARVOLIN_BINARY_DIR "/TarvolinLive", arguments); }
 
 // Panel p of a framed picture, as the image it was copied from holds it.
 QImage PanelOf(const QImage& picture, int p, int width, int panelSize) {

@@ -1,0 +1,316 @@
+#include "SectionBatchMeasurer.h"
+
+#include "MeasurementText.h"
+#include "PageGeometry.h"
+#include "RamSoundBuffer.h"
+#include "SectionMeasurement.h"
+#include "SelectionTable.h"
+#include "SoundAnalyzer.h"
+#include "SoundFileReader.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+namespace {
+
+const char* const kMeasure = "measure";
+const char* const kBand = "band";
+const char* const kAnalysisTransform = "analysis-transform";
+const char* const kTransform = "transform";
+const char* const kBandwidth = "bandwidth";
+const char* const kSpectrum = "spectrum";
+const char* const kEnvelope = "envelope";
+const char* const kOwnOptions[] = {kBand, kAnalysisTransform, kSpectrum, kEnvelope};
+
+// The main window holds at most this much of a file, and so measures no further.
+constexpr double kLongestSeconds = RamSoundBuffer::sBufferNumMinutes * 60.0;
+constexpr double kHighestFrequency = SoundSection::sSampleRate / 2.0;
+
+using Request = SectionBatchMeasurer::Request;
+
+QString Usage(const QString& option, const QString& value, const QString& rule) {
+    return QString("--%1 %2: %3").arg(option, value, rule);
+}
+
+// QCommandLineParser gives an option one value; --measure and --band take two,
+// so each is written as the option twice before the parser reads it. Values
+// given this way may be negative numbers without being taken for options.
+QStringList WithPairsSplit(const QStringList& arguments) {
+    QStringList split;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == "--") return split + arguments.mid(i);
+        split << argument;
+        if (argument != QString("--") + kMeasure && argument != QString("--") + kBand) continue;
+        split.removeLast();
+        for (int n = 0; n < 2 && i + 1 < arguments.size(); ++n) split << argument + "=" + arguments[++i];
+    }
+    return split;
+}
+
+std::optional<double> FiniteNumber(const QString& text) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// Both values of a pair option as numbers, or nothing with the reason.
+std::optional<std::pair<double, double>> NumberPair(const QCommandLineParser& parser, const char* option,
+                                                    const char* names, QString* failure) {
+    const QStringList values = parser.values(option);
+    if (values.size() != 2) {
+        *failure = QString("--%1 needs two numbers, %2").arg(option, names);
+        return std::nullopt;
+    }
+    const std::optional<double> first = FiniteNumber(values[0]), second = FiniteNumber(values[1]);
+    if (!first || !second) {
+        *failure = Usage(option, values.join(' '), QString("%1 must be numbers").arg(names));
+        return std::nullopt;
+    }
+    return std::pair(*first, *second);
+}
+
+bool ParseTimes(const QCommandLineParser& parser, Request& request, QString* failure) {
+    const auto times = NumberPair(parser, kMeasure, "BEGIN and END in seconds", failure);
+    if (!times) return false;
+    const QString given = parser.values(kMeasure).join(' ');
+    std::tie(request.begin, request.end) = *times;
+    if (request.begin < 0.0 || request.end <= request.begin) {
+        *failure = Usage(kMeasure, given, "the section must begin at 0 s or later and end after it begins");
+        return false;
+    }
+    if (request.end > kLongestSeconds) {
+        *failure = Usage(kMeasure, given, QString("only the first %1 minutes of a file are held and measured")
+                                              .arg(RamSoundBuffer::sBufferNumMinutes));
+        return false;
+    }
+    return true;
+}
+
+bool ParseBand(const QCommandLineParser& parser, Request& request, QString* failure) {
+    if (!parser.isSet(kBand)) return true;
+    const auto band = NumberPair(parser, kBand, "LOW and HIGH in Hz", failure);
+    if (!band) return false;
+    if (band->first < 0.0 || band->second <= band->first || band->second > kHighestFrequency) {
+        *failure = Usage(kBand, parser.values(kBand).join(' '),
+                         "the band must run upwards from 0 Hz or more to 22050 Hz at most");
+        return false;
+    }
+    request.band = FrequencyBand{band->first, band->second};
+    return true;
+}
+
+// The main window's page at a transform size and bandwidth. Only its hop and
+// bins are asked for, and the page's size changes neither.
+PageGeometry ColumnPage(int transformSize, int bandwidth) {
+    return PageGeometry(MakeRect(0, 0, 1, 1), 1, transformSize, bandwidth);
+}
+
+bool IsPowerOfTwoWithin(int value, int low, int high) {
+    return value >= low && value <= high && std::has_single_bit(unsigned(value));
+}
+
+// The settings given as one power of two each, with their limits.
+struct SizeOption {
+    const char* name;
+    int Request::*setting;
+    int low, high;
+    const char* rule;
+};
+
+const SizeOption kSizeOptions[] = {
+    {kAnalysisTransform, &Request::analysisTransformSize, FrequencySettings::sMinTransformSize,
+     FrequencySettings::sMaxTransformSize, "the analysis transform must be a power of two from 256 to 32768"},
+    {kTransform, &Request::transformSize, SoundAnalyzer::sMinNumSamplesPerPlot, SoundAnalyzer::sMaxNumSamplesPerPlot,
+     "the transform size must be 16, 32, 64, 128, 256, 512 or 1024"},
+    {kBandwidth, &Request::bandwidth, 1, 4, "the bandwidth must be 1, 2 or 4"},
+};
+
+bool ParseSizes(const QCommandLineParser& parser, Request& request, QString* failure) {
+    for (const SizeOption& option : kSizeOptions) {
+        if (!parser.isSet(option.name)) continue;
+        const QString text = parser.value(option.name);
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        if (!ok || !IsPowerOfTwoWithin(value, option.low, option.high)) {
+            *failure = Usage(option.name, text, option.rule);
+            return false;
+        }
+        request.*option.setting = value;
+    }
+    return true;
+}
+
+bool ParseOutput(const QCommandLineParser& parser, Request& request, QString* failure) {
+    if (parser.isSet(kSpectrum) && parser.isSet(kEnvelope)) {
+        *failure = "--spectrum and --envelope each print a whole text; choose one";
+        return false;
+    }
+    if (parser.isSet(kSpectrum)) request.output = SectionBatchMeasurer::Output::kSpectrum;
+    if (parser.isSet(kEnvelope)) request.output = SectionBatchMeasurer::Output::kEnvelope;
+    return true;
+}
+
+bool ParseFile(const QCommandLineParser& parser, Request& request, QString* failure) {
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1) {
+        *failure = files.isEmpty() ? QString("--measure needs the sound file to measure")
+                                   : QString("--measure measures one sound file at a time; %1 were named")
+                                         .arg(files.size());
+        return false;
+    }
+    request.file = files.first();
+    return true;
+}
+
+int Fail(const QString& failure, int status) {
+    std::fprintf(stderr, "TarvolinLive: %s\n", qPrintable(failure));
+    return status;
+}
+
+// The file up to the section's end, which is all that is measured. Its
+// samples, or nothing with the reason in failure.
+std::unique_ptr<int16_t[]> ReadFile(const Request& request, int64_t* numRead, QString* failure) {
+    // At least one sample, so that a section too short to hold one is
+    // refused as such rather than as a file with no sound.
+    const int64_t capacity = std::max<int64_t>(1, std::llround(request.end * SoundSection::sSampleRate));
+    auto samples = std::make_unique_for_overwrite<int16_t[]>(std::size_t(capacity));
+    SoundFileReader reader;
+    if (reader.Read(request.file, samples.get(), capacity, {}) != SoundFileReader::kRead) {
+        *failure = QString("could not open \"%1\": %2.").arg(request.file, reader.GetFailure());
+        return nullptr;
+    }
+    *numRead = reader.GetNumSamples();
+    return samples;
+}
+
+// A section past the file's end depends on the file; any other refusal
+// (too short, a band with no bin) on the arguments alone.
+int RefusalStatus(Refusal refusal) {
+    return refusal == Refusal::kPastRecordedEnd ? SectionBatchMeasurer::sFailureStatus
+                                                : SectionBatchMeasurer::sUsageStatus;
+}
+
+int Measure(const Request& request) {
+    QString failure;
+    int64_t numRead = 0;
+    const std::unique_ptr<int16_t[]> samples = ReadFile(request, &numRead, &failure);
+    if (!samples) return Fail(failure, SectionBatchMeasurer::sFailureStatus);
+    const Refusable<SectionMeasurement> measurement =
+        MeasureSection(SectionBatchMeasurer::SectionFor(request, samples.get(), numRead),
+                       SectionBatchMeasurer::SettingsFor(request));
+    if (measurement.IsRefused()) {
+        const Refusal refusal = measurement.GetRefusal();
+        return Fail(QString("\"%1\": %2").arg(request.file, RefusalText(refusal)), RefusalStatus(refusal));
+    }
+    const std::string text = SectionBatchMeasurer::OutputText(request, measurement.Get());
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        return Fail("the measurement could not be written to the standard output.", SectionBatchMeasurer::sFailureStatus);
+    return 0;
+}
+
+}  // namespace
+
+bool SectionBatchMeasurer::IsCall(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--") return false;
+        if (argument == "--measure" || argument.startsWith("--measure=")) return true;
+    }
+    return false;
+}
+
+void SectionBatchMeasurer::AddOptions(QCommandLineParser& parser) {
+    parser.addOptions({
+        {kMeasure, "Measures the section from BEGIN to END seconds of the file, with no display, and prints its "
+                   "selection table (header and one row), then exits.", "BEGIN END"},
+        {kBand, "With --measure: the section's band in Hz (default: the whole band the window shows).",
+         "LOW HIGH"},
+        {kAnalysisTransform, "With --measure: the frequency analyses' transform, 256 to 32768 (default 4096).", "N"},
+        {kSpectrum, "With --measure: print the frequency text instead of the table."},
+        {kEnvelope, "With --measure: print the time text instead of the table."},
+    });
+}
+
+QString SectionBatchMeasurer::StrayOption(const QCommandLineParser& parser) {
+    for (const char* option : kOwnOptions) {
+        if (parser.isSet(option)) return QString("--%1").arg(option);
+    }
+    return {};
+}
+
+std::optional<Request> SectionBatchMeasurer::ParseRequest(const QStringList& arguments, QString* failure) {
+    QCommandLineParser parser;
+    AddOptions(parser);
+    parser.addOptions({{kTransform, "The transform size.", "N"}, {kBandwidth, "The bandwidth.", "B"}});
+    parser.addPositionalArgument("file", "The sound file measured.");
+    if (!parser.parse(WithPairsSplit(arguments))) {
+        *failure = parser.errorText().chopped(parser.errorText().endsWith('.') ? 1 : 0);
+        return std::nullopt;
+    }
+    Request request;
+    if (!ParseTimes(parser, request, failure) || !ParseBand(parser, request, failure) ||
+        !ParseSizes(parser, request, failure) || !ParseOutput(parser, request, failure) ||
+        !ParseFile(parser, request, failure)) {
+        return std::nullopt;
+    }
+    return request;
+}
+
+int SectionBatchMeasurer::Run(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QString failure;
+    const std::optional<Request> request = ParseRequest(arguments, &failure);
+    if (!request) return Fail(failure + ".", sUsageStatus);
+    try {
+        return Measure(*request);
+    } catch (const std::bad_alloc&) {
+        return Fail(QString("there is not enough memory to read \"%1\".").arg(request->file), sFailureStatus);
+    }
+}
+
+FrequencyBand SectionBatchMeasurer::DisplayedBand(int transformSize, int bandwidth) {
+    const PageGeometry page = ColumnPage(transformSize, bandwidth);
+    return {0.0, page.BinFrequency(page.Bins() - 1)};
+}
+
+// Pages start a whole number of hops into the take, so the columns of every
+// page lie on the one grid through the take's first sample.
+AnalysisSettings SectionBatchMeasurer::SettingsFor(const Request& request) {
+    AnalysisSettings settings;
+    settings.frequency.transformSize = request.analysisTransformSize;
+    const PageGeometry page = ColumnPage(request.transformSize, request.bandwidth);
+    settings.columns = {request.transformSize, request.bandwidth, page.Hop(), 0};
+    return settings;
+}
+
+SoundSection SectionBatchMeasurer::SectionFor(const Request& request, const int16_t* samples, int64_t numRecorded) {
+    SoundSection section;
+    section.samples = samples;
+    section.numRecorded = numRecorded;
+    section.time = {std::llround(request.begin * SoundSection::sSampleRate),
+                    std::llround(request.end * SoundSection::sSampleRate)};
+    section.band = request.band.value_or(DisplayedBand(request.transformSize, request.bandwidth));
+    return section;
+}
+
+std::string SectionBatchMeasurer::OutputText(const Request& request, const SectionMeasurement& measurement) {
+    const std::string source = QFileInfo(request.file).fileName().toStdString();
+    switch (request.output) {
+    case Output::kSpectrum:
+        return FrequencyText(source, measurement);
+    case Output::kEnvelope:
+        return TimeText(source, measurement);
+    case Output::kSelectionTable:
+        break;
+    }
+    return SelectionTableText(measurement);
+}

@@ -1,0 +1,20 @@
+// The built program run as a user runs it from a shell with no display: a
+// child process, its exit status and everything it printed.
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+struct ProgramRun {
+    int status;  // -1 when the program did not end normally (a crash)
+    QString out;
+    QString err;
+};
+
+// The environment with no display of any kind. A desktop session has a
+// runtime folder; without one Qt warns on the error output.
+QProcessEnvironment WithoutDisplay();
+
+// Runs program with arguments in that environment and waits up to two minutes.
+ProgramRun RunProgram(const QString& program, const QStringList& arguments);
