@@ -25,3 +25,10 @@ function(reuse_shared_test_headers program support)
     target_compile_options(${program} PRIVATE -Winvalid-pch)
   endif()
 endfunction()
+
+# The test programs' own code is small and runs once; optimising it costs a
+# third of their compile time and gains nothing measurable. The code under
+# test keeps its own optimisation.
+function(compile_test_code_lightly target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
+endfunction()
