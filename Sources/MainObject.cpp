@@ -22,9 +22,10 @@ namespace {
 constexpr double kIdleEventRatePerSec = 400.0;
 constexpr char kEndCharacter = 4;
 
-const char* const kInterfaceEntries[] = {"MainMenu",     "MainWindow",   "FreqScale",          "TimeScale",
-                                         "DataWindow",   "LevelsWindow", "WindBuffPos",        "AboutBox",
-                                         "TarvolinLive", "HelpGettingStarted", "HelpParameters", "HelpMoving"};
+const char* const kInterfaceEntries[] = {
+    "MainMenu",     "MainWindow",         "FreqScale",      "TimeScale",  "DataWindow",    "LevelsWindow",
+    "WindBuffPos",  "AboutBox",           "TarvolinLive",   "HelpGettingStarted", "HelpParameters", "HelpMoving",
+    "HelpFrequency", "HelpTime",          "HelpSection",    "FrequencyWindow",    "TimeWindow"};
 
 const std::pair<UInt32, HelpWindow::HelpType> kHelpCommands[] = {
     {'hsta', HelpWindow::kHelpGettingStarted}, {'hpar', HelpWindow::kHelpParameters}, {'hmov', HelpWindow::kHelpMoving},
