@@ -47,10 +47,21 @@ void AnalysisWindow::Show() {
     Redraw();
 }
 
+// Content whose title and status lines stay, as the live spectrum's does ten
+// times a second, redraws only the plot and the table: erasing the whole
+// window would cost more than measuring.
 void AnalysisWindow::SetContent(AnalysisContent newContent) {
+    const bool sameFrame = newContent.title == content.title && newContent.status == content.status;
     content = std::move(newContent);
-    SetWindowTitle(window, content.title);
-    Redraw();
+    if (!sameFrame) {
+        SetWindowTitle(window, content.title);
+        return Redraw();
+    }
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    DrawPlotAndTable();
+    SetPort(saved);
 }
 
 OSStatus AnalysisWindow::WindowHandler(EventHandlerCallRef call, EventRef event, void* userData) {
@@ -84,14 +95,22 @@ void AnalysisWindow::Redraw() {
     GetPort(&saved);
     SetPortWindowPort(window);
     const Rect bounds = WindowBounds(window);
-    EraseRect(&bounds);
+    const Rect above = MakeRect(0, 0, PlotArea().top, bounds.right);
+    EraseRect(&above);
     TextSize(kTextSize);
     DrawStatus(bounds);
-    const Rect plot = PlotArea();
-    if (!content.plot.IsEmpty()) DrawPlot(content.plot, plot);
-    DrawTable(MakeRect(plot.top, plot.right, plot.bottom, bounds.right));
+    DrawPlotAndTable();
     DrawReadout();
     SetPort(saved);
+}
+
+void AnalysisWindow::DrawPlotAndTable() {
+    const Rect bounds = WindowBounds(window);
+    const Rect plot = PlotArea();
+    const Rect table = MakeRect(plot.top, plot.right, plot.bottom, bounds.right);
+    content.plot.IsEmpty() ? EraseRect(&plot) : DrawPlot(content.plot, plot);
+    EraseRect(&table);
+    DrawTable(table);
 }
 
 void AnalysisWindow::DrawStatus(Rect bounds) {

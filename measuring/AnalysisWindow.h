@@ -56,6 +56,7 @@ public:
 
 private:
     void Redraw();
+    void DrawPlotAndTable();
     void DrawStatus(Rect bounds);
     void DrawTable(Rect area);
     void DrawReadout();

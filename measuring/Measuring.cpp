@@ -109,8 +109,8 @@ void Measuring::AddCommands(const std::function<void(UInt32, std::function<void(
     add('tmit', [this] { ShowTime(TimeView::kIntervals); });
     add('svfp', [this] { ExportPictureOf(frequencyWindow, true); });
     add('svtp', [this] { ExportPictureOf(timeWindow, false); });
-    add('svft', [this] { ExportFrequencyText(); });
-    add('svtt', [this] { ExportTimeText(); });
+    add('svft', [this] { ExportMeasurementText(true); });
+    add('svtt', [this] { ExportMeasurementText(false); });
     add('svst', [this] { AddToSelectionTable(); });
 }
 
@@ -187,7 +187,7 @@ void Measuring::RefreshLive() {
     const BandSpectrum spectrum =
         liveSpectrum.Update(view.samples, view.numRecorded, band, settings.frequency.transformSize);
     AnalysisContent content{FrequencyViewTitle(frequencyView), {TransformLine(settings.frequency)}, {}, {}};
-    content.status.push_back(QString("Live: the last second of the take, %1 frames").arg(spectrum.numFrames));
+    content.status.push_back("Live: the last second of the take");
     if (spectrum.numFrames > 0) {
         const SpectrumMeasures measures = MeasureSpectrum(spectrum);
         std::optional<HarmonicAnalysis> harmonics;
@@ -297,26 +297,19 @@ void Measuring::ExportPictureOf(AnalysisWindow& window, bool frequency) {
     ExportPicture(picture, frequency ? "Export Frequency Picture" : "Export Time Picture");
 }
 
-void Measuring::ExportFrequencyText() {
-    const SoundSection section = Section();
-    const Refusable<FrequencyAnalysis> analysis = AnalyseFrequency(section, settings);
-    if (analysis.IsRefused()) {
+// The texts come from the whole measurement, as the command line's do.
+void Measuring::ExportMeasurementText(bool frequency) {
+    const Refusable<SectionMeasurement> measurement = MeasureSection(Section(), settings);
+    if (measurement.IsRefused()) {
         SysBeep(1);
         return;
     }
-    const TextHeading heading{SourceName().toStdString(), section, settings};
-    ExportText(FrequencyText(heading, analysis.Get(), FindHarmonics(analysis->spectrum)), "Export Frequency Text");
-}
-
-void Measuring::ExportTimeText() {
-    const SoundSection section = Section();
-    const Refusable<TimeAnalysis> analysis = AnalyseTime(section, settings);
-    if (analysis.IsRefused()) {
-        SysBeep(1);
-        return;
+    const std::string source = SourceName().toStdString();
+    if (frequency) {
+        ExportText(FrequencyText(source, measurement.Get()), "Export Frequency Text");
+    } else {
+        ExportText(TimeText(source, measurement.Get()), "Export Time Text");
     }
-    const TextHeading heading{SourceName().toStdString(), section, settings};
-    ExportText(TimeText(heading, analysis.Get(), FindPulses(analysis->envelope, settings.pulses)), "Export Time Text");
 }
 
 void Measuring::AddToSelectionTable() {

@@ -76,8 +76,7 @@ private:
     void StartLiveTimer();
     void StopLiveTimer();
     void ExportPictureOf(AnalysisWindow& window, bool frequency);
-    void ExportFrequencyText();
-    void ExportTimeText();
+    void ExportMeasurementText(bool frequency);
     void AddToSelectionTable();
 
     Core core;

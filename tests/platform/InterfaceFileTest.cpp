@@ -271,6 +271,7 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, KeyEquivalents,
                                            KeyCase{"Open", "open", "Ctrl+O"},
                                            KeyCase{"SaveSelection", "svsl", "Ctrl+Shift+E"},
                                            KeyCase{"ExportPicture", "expp", "Ctrl+E"},
+                                           KeyCase{"RawFrequencyAverage", "rfqv", "Ctrl+Shift+F"},
                                            KeyCase{"GettingStarted", "hsta", "F1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
