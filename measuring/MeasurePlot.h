@@ -40,7 +40,7 @@ public:
     static constexpr int sLeftMargin = 48;
     static constexpr int sBottomMargin = 30;  // the span strip and the x labels
     static constexpr int sTopMargin = 8;
-    static constexpr int sRightMargin = 12;
+    static constexpr int sRightMargin = 30;  // room for the x unit
 
     PlotFrame(Rect area, const PlotContent& content);
 
