@@ -107,8 +107,8 @@ void Measuring::AddCommands(const std::function<void(UInt32, std::function<void(
     add('rtmv', [this] { ShowTime(TimeView::kRaw); });
     add('ntmv', [this] { ShowTime(TimeView::kNormalized); });
     add('tmit', [this] { ShowTime(TimeView::kIntervals); });
-    add('svfp', [this] { ExportPictureOf(frequencyWindow, true); });
-    add('svtp', [this] { ExportPictureOf(timeWindow, false); });
+    add('svfp', [this] { ExportPictureOf(true); });
+    add('svtp', [this] { ExportPictureOf(false); });
     add('svft', [this] { ExportMeasurementText(true); });
     add('svtt', [this] { ExportMeasurementText(false); });
     add('svst', [this] { AddToSelectionTable(); });
@@ -161,23 +161,30 @@ void Measuring::SectionChanged() {
 
 void Measuring::RefreshFrequency(bool told) {
     if (IsLive()) return RefreshLive();
+    bool refused = false;
     const SoundSection section = Section();
+    AnalysisContent content = FrequencyContentOf(section, &frequencyMarks, &refused);
+    Show(frequencyWindow, std::move(content), refused && told);
+}
+
+AnalysisContent Measuring::FrequencyContentOf(const SoundSection& section, MarkedSection* marked, bool* refused) {
     AnalysisContent content{FrequencyViewTitle(frequencyView), {TransformLine(settings.frequency), SectionLine(section)}, {}, {}};
     const Refusable<FrequencyAnalysis> analysis = AnalyseFrequency(section, settings);
-    frequencyMarks = {};
-    if (analysis.IsRefused()) {
+    *marked = {};
+    *refused = analysis.IsRefused();
+    if (*refused) {
         content.status.push_back(RefusalText(analysis.GetRefusal()));
-        return Show(frequencyWindow, content, true, told, &frequencyRefused);
+        return content;
     }
     std::optional<HarmonicAnalysis> harmonics;
     if (frequencyView == FrequencyView::kHarmonics) {
         harmonics = FindHarmonics(analysis->spectrum);
-        frequencyMarks = HarmonicMarks(section, harmonics);
+        *marked = HarmonicMarks(section, harmonics);
     }
     content.status.push_back(FramesLine(analysis->spectrum));
     content.plot = FrequencyPlot(analysis->spectrum, analysis->measures, harmonics, frequencyView);
     content.table = FrequencyTable(analysis->measures, harmonics, frequencyView);
-    Show(frequencyWindow, content, false, told, &frequencyRefused);
+    return content;
 }
 
 // The live spectrum measures the last second across the whole displayed band.
@@ -196,31 +203,37 @@ void Measuring::RefreshLive() {
         content.table = FrequencyTable(measures, harmonics, frequencyView);
     }
     frequencyMarks = {};
-    frequencyRefused = false;
     frequencyWindow.SetContent(std::move(content));
 }
 
 void Measuring::RefreshTime(bool told) {
+    bool refused = false;
     const SoundSection section = Section();
+    AnalysisContent content = TimeContentOf(section, &timeMarks, &refused);
+    Show(timeWindow, std::move(content), refused && told);
+}
+
+AnalysisContent Measuring::TimeContentOf(const SoundSection& section, MarkedSection* marked, bool* refused) {
     AnalysisContent content{TimeViewTitle(timeView), {PulseSettingsLine(settings.pulses), SectionLine(section)}, {}, {}};
     const Refusable<TimeAnalysis> analysis = AnalyseTime(section, settings);
-    timeMarks = {};
-    if (analysis.IsRefused()) {
+    *marked = {};
+    *refused = analysis.IsRefused();
+    if (*refused) {
         content.status.push_back(RefusalText(analysis.GetRefusal()));
-        return Show(timeWindow, content, true, told, &timeRefused);
+        return content;
     }
     const PulseAnalysis pulses = FindPulses(analysis->envelope, settings.pulses);
-    if (timeView == TimeView::kIntervals) timeMarks = PulseMarks(section, pulses);
+    if (timeView == TimeView::kIntervals) *marked = PulseMarks(section, pulses);
     content.status.push_back(ColumnsLine(settings.columns, analysis->envelope.times.size()));
     content.plot = TimePlot(analysis->envelope, pulses, timeView);
     content.table = TimeTable(analysis->measures, pulses, timeView);
-    Show(timeWindow, content, false, told, &timeRefused);
+    return content;
 }
 
-// A refusal beeps when the user asked, or when it is new.
-void Measuring::Show(AnalysisWindow& window, AnalysisContent content, bool refused, bool told, bool* wasRefused) {
-    if (refused && (told || !*wasRefused)) SysBeep(1);
-    *wasRefused = refused;
+// A refusal beeps when the user asked: a menu command or a control. When
+// the section changes under an open window, the window says it.
+void Measuring::Show(AnalysisWindow& window, AnalysisContent content, bool beep) {
+    if (beep) SysBeep(1);
     window.SetContent(std::move(content));
     UpdateMarks();
 }
@@ -286,14 +299,19 @@ void Measuring::PointerMoved(WindowRef window, Point where) {
     timeWindow.PointerMoved(window, where);
 }
 
-// A section that gives no plot has no picture: the command beeps.
-void Measuring::ExportPictureOf(AnalysisWindow& window, bool frequency) {
-    frequency ? RefreshFrequency(false) : RefreshTime(false);
-    if (window.GetContent().plot.IsEmpty()) {
+// The picture is of the section, measured as the window would measure it,
+// even while the window shows the live spectrum; a refused section beeps.
+void Measuring::ExportPictureOf(bool frequency) {
+    bool refused = false;
+    MarkedSection unused;
+    const SoundSection section = Section();
+    const AnalysisContent content = frequency ? FrequencyContentOf(section, &unused, &refused)
+                                              : TimeContentOf(section, &unused, &refused);
+    if (refused) {
         SysBeep(1);
         return;
     }
-    const QImage picture = AnalysisPicture(window.GetContent(), SourceName(), kPictureWidth, kPictureHeight);
+    const QImage picture = AnalysisPicture(content, SourceName(), kPictureWidth, kPictureHeight);
     ExportPicture(picture, frequency ? "Export Frequency Picture" : "Export Time Picture");
 }
 

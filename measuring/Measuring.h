@@ -69,13 +69,16 @@ private:
     void RefreshFrequency(bool told);
     void RefreshTime(bool told);
     void RefreshLive();
-    void Show(AnalysisWindow& window, AnalysisContent content, bool refused, bool told, bool* wasRefused);
+    // What a window shows of the section, and the marks it puts on it.
+    AnalysisContent FrequencyContentOf(const SoundSection& section, MarkedSection* marked, bool* refused);
+    AnalysisContent TimeContentOf(const SoundSection& section, MarkedSection* marked, bool* refused);
+    void Show(AnalysisWindow& window, AnalysisContent content, bool beep);
     void UpdateMarks();
     void FrequencyControl(SInt32 id);
     void TimeControl(SInt32 id);
     void StartLiveTimer();
     void StopLiveTimer();
-    void ExportPictureOf(AnalysisWindow& window, bool frequency);
+    void ExportPictureOf(bool frequency);
     void ExportMeasurementText(bool frequency);
     void AddToSelectionTable();
 
@@ -89,5 +92,4 @@ private:
     MarkedSection frequencyMarks, timeMarks;
     LiveSpectrum liveSpectrum;
     EventLoopTimerRef liveTimer = nullptr;
-    bool frequencyRefused = false, timeRefused = false;
 };
