@@ -8,6 +8,10 @@ const EventTypeSpec kHelpEvents[] = {{kEventClassWindow, kEventWindowClickConten
                                      {kEventClassWindow, kEventWindowClose},
                                      {kEventClassKeyboard, kEventRawKeyDown}};
 
+// The interface file's page of each topic, in the order of HelpType.
+const char* const kPageNames[] = {"HelpGettingStarted", "HelpParameters", "HelpMoving",
+                                  "HelpFrequency",      "HelpTime",       "HelpSection"};
+
 // The window a window event is about; a key goes to the window in front.
 WindowRef EventWindowOrFront(EventRef event) {
     WindowRef window = GetEventWindow(event);
@@ -30,7 +34,8 @@ HelpWindow::HelpWindow(MainWindow* theMainWindow) : mainWindow(theMainWindow) {
 }
 
 HelpWindow::~HelpWindow() {
-    for (WindowRef window : {gettingStartedWindow, parametersWindow, movingWindow, titleWindow}) DisposeWindow(window);
+    for (WindowRef page : pages) DisposeWindow(page);
+    DisposeWindow(titleWindow);
     if (nibRef) DisposeNibReference(nibRef);
 }
 
@@ -40,16 +45,9 @@ void HelpWindow::ShowHelp(HelpType type) {
 }
 
 void HelpWindow::Redraw() {
-    const char* name = nullptr;
-    WindowRef* field = nullptr;
-    switch (helpType) {
-        case kHelpGettingStarted: name = "HelpGettingStarted"; field = &gettingStartedWindow; break;
-        case kHelpParameters: name = "HelpParameters"; field = &parametersWindow; break;
-        case kHelpMoving: name = "HelpMoving"; field = &movingWindow; break;
-        default: return;
-    }
+    WindowRef* field = &pages[helpType];
     // A page is kept once made: a held help key asks for it many times a second.
-    if (!*field) CreateHelpWindow(name, field);
+    if (!*field) CreateHelpWindow(kPageNames[helpType], field);
     if (!*field) return;
     ShowWindow(*field);
     SelectWindow(*field);

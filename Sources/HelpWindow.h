@@ -30,9 +30,8 @@ private:
 
     IBNibRef nibRef = nullptr;
     MainWindow* mainWindow;
-    WindowRef gettingStartedWindow = nullptr;
-    WindowRef parametersWindow = nullptr;
-    WindowRef movingWindow = nullptr;
+    // One page per topic, in the order of HelpType.
+    WindowRef pages[kHelpSection + 1] = {};
     WindowRef titleWindow = nullptr;
     HelpType helpType = kHelpGettingStarted;
 };

@@ -22,18 +22,10 @@ namespace {
 constexpr double kIdleEventRatePerSec = 400.0;
 constexpr char kEndCharacter = 4;
 
-const char* const kInterfaceEntries[] = {"MainMenu",     "MainWindow",   "FreqScale",          "TimeScale",
-                                         "DataWindow",   "LevelsWindow", "WindBuffPos",        "AboutBox",
-                                         "TarvolinLive", "HelpGettingStarted", "HelpParameters", "HelpMoving"};
-
-// The section analyzer's commands that only call it.
-const std::pair<UInt32, void (SectionAnalyzer::*)()> kSectionCommands[] = {
-    {'rfqv', &SectionAnalyzer::RawFrequencyAverage},         {'nfqv', &SectionAnalyzer::NormalizedFrequencyAverage},
-    {'fqbw', &SectionAnalyzer::CalculateFrequencyBandwidth}, {'fqhm', &SectionAnalyzer::CalculateFrequencyHarmonics},
-    {'rtmv', &SectionAnalyzer::RawTimeAverage},              {'ntmv', &SectionAnalyzer::NormalizedTimeAverage},
-    {'tmit', &SectionAnalyzer::CalculateTimeIntervals},      {'svfp', &SectionAnalyzer::SaveFrequencyPICT},
-    {'svft', &SectionAnalyzer::SaveFrequencyTEXT},           {'svtp', &SectionAnalyzer::SaveTimePICT},
-    {'svtt', &SectionAnalyzer::SaveTimeTEXT}};
+const char* const kInterfaceEntries[] = {
+    "MainMenu",     "MainWindow",         "FreqScale",      "TimeScale",  "DataWindow",    "LevelsWindow",
+    "WindBuffPos",  "AboutBox",           "TarvolinLive",   "HelpGettingStarted", "HelpParameters", "HelpMoving",
+    "HelpFrequency", "HelpTime",          "HelpSection",    "FrequencyWindow",    "TimeWindow"};
 
 const std::pair<UInt32, HelpWindow::HelpType> kHelpCommands[] = {
     {'hsta', HelpWindow::kHelpGettingStarted}, {'hpar', HelpWindow::kHelpParameters}, {'hmov', HelpWindow::kHelpMoving},
@@ -59,7 +51,8 @@ MainObject::MainObject(bool resetSettings) {
     dataWindow = new DataWindow(mainWindow);
     helpWindow = new HelpWindow(mainWindow);
     ConnectCore();
-    capabilities = new Capabilities({soundSourceInterface, ramSoundBuffer, soundAnalyzer, mainWindow, dataWindow});
+    capabilities = new Capabilities(
+        {soundSourceInterface, ramSoundBuffer, soundAnalyzer, mainWindow, dataWindow, sectionAnalyzer});
     ToolBoxInit();
     MenuBarInit();
     EventHandlersInit();
@@ -265,17 +258,13 @@ void MainObject::DoCommand(UInt32 commandID) {
     }
 }
 
-// The marks of menu 133 follow the include flag.
+// The marks of menu 133 follow the include flag; the analyses themselves are
+// capabilities.
 bool MainObject::DoSectionCommand(UInt32 commandID) {
-    if (commandID == 'insc' || commandID == 'exsc') {
-        commandID == 'insc' ? sectionAnalyzer->IncludeSection() : sectionAnalyzer->ExcludeSection();
-        SetSectionCheckMarks(commandID == 'insc');
-        return true;
-    }
-    const auto found = std::find_if(std::begin(kSectionCommands), std::end(kSectionCommands),
-                                    [&](const auto& command) { return command.first == commandID; });
-    if (found != std::end(kSectionCommands)) (sectionAnalyzer->*found->second)();
-    return found != std::end(kSectionCommands);
+    if (commandID != 'insc' && commandID != 'exsc') return false;
+    commandID == 'insc' ? sectionAnalyzer->IncludeSection() : sectionAnalyzer->ExcludeSection();
+    SetSectionCheckMarks(commandID == 'insc');
+    return true;
 }
 
 bool MainObject::DoHelpCommand(UInt32 commandID) {

@@ -8,17 +8,22 @@
 
 // A selection lies inside one panel: its columns are the places of that panel
 // from its left edge to its right, one hop of samples each.
-bool MainWindowSelection::CalculateSampleRange(int64_t numRecorded, int64_t* first, int64_t* count) {
+bool MainWindowSelection::SelectedSamples(int64_t* begin, int64_t* end) const {
     if (!HasSelection()) return false;
     const int64_t windowStart = mainWindow->GetWindowBufferPosition()->GetWindowPositionInBuffer();
     const PageGeometry page = mainWindow->GetPageGeometry();
     const int64_t panelPlace = int64_t(selectionRect.top / page.GetPanelSize()) * page.GetWidth();
-    const int64_t start =
-        std::clamp<int64_t>(page.FirstSample(windowStart, panelPlace + selectionRect.left), 0, numRecorded);
-    const int64_t end =
-        std::clamp<int64_t>(page.FirstSample(windowStart, panelPlace + selectionRect.right), start, numRecorded);
+    *begin = page.FirstSample(windowStart, panelPlace + selectionRect.left);
+    *end = page.FirstSample(windowStart, panelPlace + selectionRect.right);
+    return true;
+}
+
+bool MainWindowSelection::CalculateSampleRange(int64_t numRecorded, int64_t* first, int64_t* count) {
+    int64_t begin = 0, end = 0;
+    if (!SelectedSamples(&begin, &end)) return false;
+    const int64_t start = std::clamp<int64_t>(begin, 0, numRecorded);
     *first = start;
-    *count = end - start;
+    *count = std::clamp<int64_t>(end, start, numRecorded) - start;
     return *count > 0;
 }
 
@@ -66,4 +71,5 @@ void MainWindowSelection::ProcessMouseDown() {
                                  std::max(anchor.h, p.h));
         mainWindow->RedrawRect(selectionRect, true);
     }
+    if (draggedListener) draggedListener();
 }

@@ -6,6 +6,7 @@
 #include "Toolbox.h"
 
 #include <cstdint>
+#include <functional>
 
 class MainWindow;
 class SoundAnalyzer;
@@ -22,6 +23,13 @@ public:
     // The samples under the selection, within the first numRecorded ones of
     // the buffer; false without a selection or when none of them is recorded.
     bool CalculateSampleRange(int64_t numRecorded, int64_t* first, int64_t* count);
+    // The samples under the selection, recorded or not: from the first
+    // sample of its left column's transform to that of the column right of
+    // it. False without a selection.
+    bool SelectedSamples(int64_t* begin, int64_t* end) const;
+    // Called when a drag of the user's ends; empty for none. The other ways a
+    // selection goes redraw the whole main window, which says so itself.
+    void SetDraggedListener(std::function<void()> listener) { draggedListener = std::move(listener); }
     void Redraw();
     void DoubleSelectionVertically();
     void HalveSelectionVertically();
@@ -33,4 +41,5 @@ private:
     Rect selectionRect = MakeRect(-1, -1, -1, -1);  // window-local pixels
     MainWindow* mainWindow = nullptr;
     SoundAnalyzer* soundAnalyzer = nullptr;
+    std::function<void()> draggedListener;
 };

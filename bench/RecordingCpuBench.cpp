@@ -3,7 +3,9 @@
 // program over 20 s, while a paced feeder writes 20 s of sound into a private
 // sound server, PulseAudio (argument 0) or PipeWire with its pulse server
 // (argument 1). The program runs on its own virtual display (Xvfb) and is
-// driven by keys, as a person would drive it.
+// driven by keys, as a person would drive it. With the second argument 1 the
+// frequency window is open during the take, showing the live spectrum of the
+// last second: its cost is the difference from the row with 0.
 // The floor is measured in the same run, over the same 20 s: parec, the sound
 // server's own command-line client, receiving the same stream with the same
 // 20 ms fragments and throwing it away. The wake-ups (context switches) of every thread of both show where the
@@ -157,6 +159,10 @@ void BM_RecordingCpu(benchmark::State& state) {
     const std::string xdotool = "DISPLAY=" + display + " xdotool key ";
     std::system((xdotool + "Return").c_str());  // closes the about box
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (state.range(1) == 1) {
+        std::system((xdotool + "ctrl+shift+f").c_str());  // opens the frequency window
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     std::system((xdotool + "ctrl+r").c_str());  // starts recording
     std::thread feeder(Feed, dir + "/src.fifo", kSeconds + 2.0);
     const pid_t parec = Spawn({"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=1", "--device=testsrc",
@@ -202,5 +208,8 @@ void BM_RecordingCpu(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RecordingCpu)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RecordingCpu)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"server", "frequency_window"})
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 int main(int argc, char** argv) { return RunBenchmarksInPrivateHome(argc, argv); }

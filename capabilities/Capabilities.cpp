@@ -8,10 +8,13 @@
 #include "DropoutTicks.h"
 #include "MainWindow.h"
 #include "MainWindowSelection.h"
+#include "Measuring.h"
+#include "OverlayStack.h"
 #include "PageExporter.h"
 #include "PlayCursor.h"
 #include "RamSoundBuffer.h"
 #include "RamSoundBufferProgressBar.h"
+#include "SectionAnalyzer.h"
 #include "SettingsKeeper.h"
 #include "SoundFileOpener.h"
 #include "SoundPlayer.h"
@@ -60,10 +63,14 @@ Capabilities::Capabilities(const CoreObjects& theCore) : core(theCore) {
     soundFileOpener = new SoundFileOpener();
     settingsKeeper = new SettingsKeeper();
     pageExporter = new PageExporter();
+    measuring = new Measuring({core.mainWindow, core.ramSoundBuffer, core.soundSourceInterface, core.sectionAnalyzer,
+                               soundFileOpener});
+    overlays = new OverlayStack();
     ConnectTakeSafety();
     ConnectPlayback();
     ConnectFiles();
     ConnectSettings();
+    ConnectMeasuring();
     AddCommands();
 }
 
@@ -73,7 +80,8 @@ void Capabilities::ConnectTakeSafety() {
     dropoutShower = new DropoutShower(core);
     dropoutList->AddListener(dropoutShower);
     dropoutTicks = new DropoutTicks(*dropoutList);
-    core.mainWindow->SetOverlay(dropoutTicks);
+    overlays->Add(dropoutTicks);
+    core.mainWindow->SetOverlay(overlays);
     core.soundSourceInterface->SetDropoutList(dropoutList);
     core.ramSoundBuffer->SetDropoutList(dropoutList);
     progressBar->SetDropoutList(dropoutList);
@@ -94,7 +102,10 @@ void Capabilities::ConnectPlayback() {
     cursorReadout->SetRamSoundBuffer(core.ramSoundBuffer);
     cursorReadout->SetDataWindow(core.dataWindow);
     CursorReadout* readout = cursorReadout;
-    core.mainWindow->SetRedrawnListener([readout] { readout->Refresh(); });
+    core.mainWindow->SetRedrawnListener([this, readout] {
+        readout->Refresh();
+        measuring->SectionChanged();
+    });
     soundPlayer->SetSoundSourceInterface(core.soundSourceInterface);
     soundPlayer->SetRamSoundBuffer(core.ramSoundBuffer);
     soundPlayer->SetMainWindow(core.mainWindow);
@@ -134,6 +145,16 @@ void Capabilities::ConnectSettings() {
     settingsKeeper->SetWindowBufferPosition(core.mainWindow->GetWindowBufferPosition());
 }
 
+// The windows measure again whenever the section may have changed: a drag, a
+// redraw of the main window (a move, new settings, the end of a take) or
+// Include/Exclude.
+void Capabilities::ConnectMeasuring() {
+    overlays->Add(measuring->GetMarks());
+    Measuring* measurer = measuring;
+    core.mainWindow->GetMainWindowSelection()->SetDraggedListener([measurer] { measurer->SectionChanged(); });
+    core.sectionAnalyzer->SetChangedListener([measurer] { measurer->SectionChanged(); });
+}
+
 // The player goes first, while the cursor and the window it draws in are
 // there; then the readout, which leaves the pointer's moves unread, since it
 // reads the objects deleted after it. Once retired, the core may be gone.
@@ -149,6 +170,11 @@ void Capabilities::Retire() {
     core.mainWindow->SetRedrawnListener(nullptr);
     delete cursorReadout;
     cursorReadout = nullptr;
+    core.mainWindow->GetMainWindowSelection()->SetDraggedListener(nullptr);
+    core.sectionAnalyzer->SetChangedListener(nullptr);
+    core.mainWindow->SetOverlay(dropoutTicks);
+    delete measuring;
+    measuring = nullptr;
     delete pageExporter;
     pageExporter = nullptr;
     delete soundFileOpener;
@@ -162,6 +188,7 @@ void Capabilities::Retire() {
 Capabilities::~Capabilities() {
     Retire();
     delete takeFile;
+    delete overlays;
     delete dropoutTicks;
     delete dropoutShower;
     delete dropoutList;
@@ -185,6 +212,7 @@ void Capabilities::AddCommands() {
     commands.Add('play', [this] { soundPlayer->StartOrStopPlaying(); });
     commands.Add('svsl', [this] { SaveSelectionCommand(); });
     commands.Add('expp', [this] { pageExporter->DoExportPictureCommand(); });
+    measuring->AddCommands([this](UInt32 id, std::function<void()> action) { commands.Add(id, std::move(action)); });
 }
 
 // Saving a selection needs one; without it the command is refused.
@@ -207,6 +235,7 @@ void Capabilities::DoKey(char character, bool repeat) {
 
 void Capabilities::PointerMoved(WindowRef window, Point where) {
     if (cursorReadout) cursorReadout->PointerMoved(window, where);
+    if (measuring) measuring->PointerMoved(window, where);
 }
 
 void Capabilities::OpenSoundFile(const QString& path) { soundFileOpener->OpenFile(path); }

@@ -1,7 +1,7 @@
 // The one place where the capabilities beyond the application's core are
 // made and connected: opening files and the unsaved-take guard, playback and
 // its cursor, the cursor readout, picture export, the stored settings, the
-// take file with its recovery, and the dropouts. The application object
+// take file with its recovery, the dropouts, and measuring the section. The application object
 // creates this place once and hands it the commands, keys and pointer moves
 // it does not handle itself; a new capability is added here, not there.
 #pragma once
@@ -16,9 +16,12 @@ class DataWindow;
 class DropoutList;
 class DropoutTicks;
 class MainWindow;
+class Measuring;
+class OverlayStack;
 class PageExporter;
 class PlayCursor;
 class RamSoundBuffer;
+class SectionAnalyzer;
 class SettingsKeeper;
 class SoundAnalyzer;
 class SoundFileOpener;
@@ -36,6 +39,7 @@ struct CoreObjects {
     SoundAnalyzer* soundAnalyzer;
     MainWindow* mainWindow;
     DataWindow* dataWindow;
+    SectionAnalyzer* sectionAnalyzer;
 };
 
 class Capabilities {
@@ -78,6 +82,7 @@ public:
     PlayCursor* GetPlayCursor() const { return playCursor; }
     TakeFile* GetTakeFile() const { return takeFile; }
     DropoutList* GetDropoutList() const { return dropoutList; }
+    Measuring* GetMeasuring() const { return measuring; }
 
 private:
     class DropoutShower;
@@ -86,6 +91,7 @@ private:
     void ConnectPlayback();
     void ConnectFiles();
     void ConnectSettings();
+    void ConnectMeasuring();
     void AddCommands();
     void SaveSelectionCommand();
 
@@ -104,4 +110,6 @@ private:
     SoundFileOpener* soundFileOpener = nullptr;
     SettingsKeeper* settingsKeeper = nullptr;
     PageExporter* pageExporter = nullptr;
+    Measuring* measuring = nullptr;
+    OverlayStack* overlays = nullptr;
 };

@@ -25,6 +25,14 @@ std::optional<QString> AskSaveFileName(const QString& caption, const QString& fi
     return NoteDialogAnswer(path);
 }
 
+std::optional<QString> AskAppendFileName(const QString& caption, const QString& filter) {
+    if (gScript) return NoteDialogAnswer(gScript());
+    const QString path = QFileDialog::getSaveFileName(nullptr, caption, GetDialogFolder(), filter, nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty()) return std::nullopt;
+    return NoteDialogAnswer(path);
+}
+
 std::optional<QString> AskSaveFileName(const QString& caption, const QStringList& filters, QString* chosenFilter) {
     if (gScript) {
         if (!gScriptedFilter.isEmpty()) *chosenFilter = gScriptedFilter;

@@ -9,6 +9,9 @@
 
 // Asks the user for a file to save to; empty when the user cancelled.
 std::optional<QString> AskSaveFileName(const QString& caption, const QString& filter);
+// Asks for a file to add to: choosing an existing file is the point, so the
+// dialog does not ask about replacing it.
+std::optional<QString> AskAppendFileName(const QString& caption, const QString& filter);
 // Asks the same with a choice of filters. chosenFilter names the filter shown
 // first and receives the one the user left chosen. While a filter is chosen,
 // a name typed without an extension gets the filter's first one, so the

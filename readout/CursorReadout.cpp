@@ -4,6 +4,7 @@
 #include "FFTInterface.h"
 #include "GWorldWrapper.h"
 #include "MainWindow.h"
+#include "NoteName.h"
 #include "RamSoundBuffer.h"
 #include "SoundAnalyzer.h"
 #include "WindowBufferPosition.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-const char* const kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-constexpr int kA4Note = 69;  // the MIDI number of A4
-constexpr double kA4Hz = 440.0;
 const char* const kSeparator = "  ";
 
 std::string Digits(int64_t n, int width) {
@@ -28,19 +26,6 @@ std::string Digits(int64_t n, int width) {
 std::string TimeText(int64_t sample) {
     const int64_t ms = sample * 1000 / RamSoundBuffer::sSampleRate;
     return Digits(ms / 60000, 2) + ":" + Digits(ms / 1000 % 60, 2) + "." + Digits(ms % 1000, 3);
-}
-
-// The nearest equal-tempered note and the distance to it in cents, rounded.
-std::string NoteText(double hz) {
-    const double semitones = 12.0 * std::log2(hz / kA4Hz);
-    const long note = kA4Note + std::lround(semitones);
-    const long cents = std::lround(100.0 * (semitones - double(note - kA4Note)));
-    // Octaves count from C, and C4 is note 60; floor division keeps notes
-    // below C-1 in the right octave.
-    const long octave = (note >= 0 ? note / 12 : (note - 11) / 12) - 1;
-    const long name = note - (octave + 1) * 12;
-    return std::string(kNoteNames[name]) + std::to_string(octave) + " " + (cents >= 0 ? "+" : "") +
-           std::to_string(cents) + " c";
 }
 
 // 0 Hz has no note.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <string>
 
 namespace {
@@ -48,28 +50,36 @@ TEST_F(HelpWindowTest, EachTopicHasItsOwnPage) {
     EXPECT_EQ(RequestPage(), gettingStarted);
 }
 
-struct PagelessCase {
+struct TopicCase {
     const char* name;
     UInt32 command;
     HelpWindow::HelpType topic;
+    const char* page;
+    const char* heading;
 };
 
-class PagelessTopic : public HelpWindowTest, public ::testing::WithParamInterface<PagelessCase> {};
+class SectionTopic : public HelpWindowTest, public ::testing::WithParamInterface<TopicCase> {};
 
-TEST_P(PagelessTopic, IsRecordedButShowsNothing) {
-    const std::vector<WindowRef> windows = AllWindows();
-    WindowRef front = FrontWindow();
+// The measuring topics open a page of their own, in front, with its text.
+TEST_P(SectionTopic, OpensItsPageInFront) {
     harness.Command(GetParam().command);
     EXPECT_EQ(Help().GetHelpType(), GetParam().topic);
-    EXPECT_EQ(AllWindows(), windows);
-    EXPECT_EQ(FrontWindow(), front);
+    WindowRef page = FrontWindow();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(GetWindowName(page), GetParam().page);
+    auto* text = GetWindowContentWidget(page)->findChild<QLabel*>("helpText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains(GetParam().heading));
+    harness.Command(GetParam().command);
+    EXPECT_EQ(FrontWindow(), page);
 }
 
-INSTANTIATE_TEST_SUITE_P(Topics, PagelessTopic,
-                         ::testing::Values(PagelessCase{"Frequency", 'fqhp', HelpWindow::kHelpFrequency},
-                                           PagelessCase{"Time", 'tmhp', HelpWindow::kHelpTime},
-                                           PagelessCase{"Section", 'schp', HelpWindow::kHelpSection}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Topics, SectionTopic,
+    ::testing::Values(TopicCase{"Frequency", 'fqhp', HelpWindow::kHelpFrequency, "HelpFrequency", "Frequency Analysis"},
+                      TopicCase{"Time", 'tmhp', HelpWindow::kHelpTime, "HelpTime", "Time Analysis"},
+                      TopicCase{"Section", 'schp', HelpWindow::kHelpSection, "HelpSection", "Include and Exclude"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 void SendClose(WindowRef window) {
     EventRef event;

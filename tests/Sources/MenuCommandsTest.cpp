@@ -148,8 +148,7 @@ struct InertCase {
 
 class InertCommand : public MenuCommandsState, public ::testing::WithParamInterface<InertCase> {};
 
-// The help topics without a page, the section analyses and commands the menu
-// does not define are all accepted and change nothing.
+// Commands the menu does not define are accepted and change nothing.
 TEST_P(InertCommand, IsAcceptedAndChangesNothing) {
     RecordAndStop();
     const AppState before = State();
@@ -159,14 +158,7 @@ TEST_P(InertCommand, IsAcceptedAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, InertCommand,
-    ::testing::Values(InertCase{"FrequencyHelp", 'fqhp'}, InertCase{"TimeHelp", 'tmhp'},
-                      InertCase{"SectionHelp", 'schp'}, InertCase{"RawFrequencyAverage", 'rfqv'},
-                      InertCase{"NormalizedFrequencyAverage", 'nfqv'}, InertCase{"FrequencyBandwidth", 'fqbw'},
-                      InertCase{"FrequencyHarmonics", 'fqhm'}, InertCase{"RawTimeAverage", 'rtmv'},
-                      InertCase{"NormalizedTimeAverage", 'ntmv'}, InertCase{"TimeIntervals", 'tmit'},
-                      InertCase{"SaveFrequencyPICT", 'svfp'}, InertCase{"SaveFrequencyTEXT", 'svft'},
-                      InertCase{"SaveTimePICT", 'svtp'}, InertCase{"SaveTimeTEXT", 'svtt'},
-                      InertCase{"UnknownCommand", 'zzzz'}, InertCase{"ZeroCommand", 0}),
+    ::testing::Values(InertCase{"UnknownCommand", 'zzzz'}, InertCase{"ZeroCommand", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuCommands, RestoreReturnsTheAnalysisDefaultsAndRedrawsEverything) {

@@ -8,8 +8,10 @@
 #include "HeldButton.h"
 #include "MainWindow.h"
 #include "MainWindowSelection.h"
+#include "Measuring.h"
 #include "Menus.h"
 #include "RamSoundBuffer.h"
+#include "SelectionTable.h"
 #include "Signals.h"
 #include "SoundPlayer.h"
 #include "SoundSettingsDialog.h"
@@ -20,6 +22,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -499,8 +502,31 @@ private:
                 return harness->App().GetMainWindow()->GetNumberOfPanels() == 0 || saveAnswer == kFileInAMissingFolder
                            ? 1
                            : 0;
+            case 'rfqv': case 'nfqv': case 'fqbw': case 'fqhm': return LiveSpectrumShown() ? 0 : SectionRefused();
+            case 'rtmv': case 'ntmv': case 'tmit': return SectionRefused();
+            case 'svfp': case 'svtp': case 'svft': case 'svtt':
+                return SectionRefused() || saveAnswer == kFileInAMissingFolder ? 1 : 0;
+            case 'svst': return SectionRefused() || saveAnswer == kFileInAMissingFolder || !IsTableOrEmpty() ? 1 : 0;
             default: return 0;
         }
+    }
+
+    // The analyses refuse a section they cannot measure, with a beep; while
+    // recording with no selection the frequency window shows the live spectrum.
+    int SectionRefused() {
+        Measuring& measuring = *harness->App().GetCapabilities()->GetMeasuring();
+        const SoundSection section = measuring.Section();
+        return CheckSection(section, measuring.GetSettings()) ? 1 : 0;
+    }
+    bool LiveSpectrumShown() {
+        return Input().GetIsRecording() && !harness->App().GetMainWindow()->GetMainWindowSelection()->HasSelection();
+    }
+    // A selection table is added to only where the file is missing, empty or one.
+    bool IsTableOrEmpty() const {
+        const std::optional<QString> path = SaveAnswerPath();
+        QFile file(path.value_or(QString()));
+        if (!path || !file.open(QIODevice::ReadOnly) || file.size() == 0) return true;
+        return file.readLine().trimmed().startsWith(QByteArray::fromStdString(SelectionTableColumns().front() + "\t"));
     }
 
     // Saving the selection beeps when the selection holds none of the take,

@@ -18,9 +18,11 @@
 
 namespace {
 
-const char* const kEntries[] = {"MainMenu",     "MainWindow",         "FreqScale",      "TimeScale",
-                                "DataWindow",   "LevelsWindow",       "WindBuffPos",    "AboutBox",
-                                "TarvolinLive", "HelpGettingStarted", "HelpParameters", "HelpMoving"};
+const char* const kEntries[] = {"MainMenu",      "MainWindow",         "FreqScale",      "TimeScale",
+                                "DataWindow",    "LevelsWindow",       "WindBuffPos",    "AboutBox",
+                                "TarvolinLive",  "HelpGettingStarted", "HelpParameters", "HelpMoving",
+                                "HelpFrequency", "HelpTime",           "HelpSection",    "FrequencyWindow",
+                                "TimeWindow"};
 
 WindowRef CreateWindowNamed(const char* name) {
     IBNibRef nib = nullptr;
@@ -55,7 +57,8 @@ TEST_P(Windows, CanBeCreatedByName) {
 INSTANTIATE_TEST_SUITE_P(InterfaceFile, Windows,
                          ::testing::Values("MainWindow", "FreqScale", "TimeScale", "DataWindow", "LevelsWindow",
                                            "WindBuffPos", "AboutBox", "TarvolinLive", "HelpGettingStarted",
-                                           "HelpParameters", "HelpMoving"),
+                                           "HelpParameters", "HelpMoving", "HelpFrequency", "HelpTime",
+                                           "HelpSection", "FrequencyWindow", "TimeWindow"),
                          [](const auto& info) { return Name(info.param); });
 
 // ---- Controls ----
@@ -140,7 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"WindBuffPos", "sec ", 6, Kind::kEditText},
                       ControlCase{"WindBuffPos", nullptr, 7, Kind::kButton},
                       ControlCase{"WindBuffPos", "live", 8, Kind::kButton},
-                      ControlCase{"AboutBox", nullptr, 1, Kind::kButton}),
+                      ControlCase{"AboutBox", nullptr, 1, Kind::kButton},
+                      ControlCase{"FrequencyWindow", "fqwn", 1, Kind::kButton},
+                      ControlCase{"FrequencyWindow", "fqwn", 2, Kind::kButton},
+                      ControlCase{"TimeWindow", "tmwn", 1, Kind::kButton},
+                      ControlCase{"TimeWindow", "tmwn", 2, Kind::kButton},
+                      ControlCase{"TimeWindow", "tmwn", 3, Kind::kButton},
+                      ControlCase{"TimeWindow", "tmwn", 4, Kind::kButton},
+                      ControlCase{"TimeWindow", "tmwn", 5, Kind::kButton},
+                      ControlCase{"TimeWindow", "tmwn", 6, Kind::kButton}),
     [](const auto& info) {
         return Name(info.param.window) + "_" + (info.param.signature ? Name(info.param.signature) : "Any") +
                std::to_string(info.param.id);
@@ -202,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, Commands,
                                            "bdw+", "bdw-", "pan+", "pan-", "gan+", "gan-", "colr", "rest", "swdp",
                                            "insc", "exsc", "rfqv", "nfqv", "fqbw", "fqhm", "rtmv", "ntmv", "tmit",
                                            "svfp", "svft", "svtp", "svtt", "hsta", "hpar", "hmov", "fqhp", "tmhp",
-                                           "schp", "play", "open", "svsl", "expp"),
+                                           "schp", "play", "open", "svsl", "expp", "svst"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c) {
@@ -260,6 +271,7 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, KeyEquivalents,
                                            KeyCase{"Open", "open", "Ctrl+O"},
                                            KeyCase{"SaveSelection", "svsl", "Ctrl+Shift+E"},
                                            KeyCase{"ExportPicture", "expp", "Ctrl+E"},
+                                           KeyCase{"RawFrequencyAverage", "rfqv", "Ctrl+Shift+F"},
                                            KeyCase{"GettingStarted", "hsta", "F1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
