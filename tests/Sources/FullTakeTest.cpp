@@ -154,7 +154,9 @@ private:
     void Feed() {
         // Non-blocking, so a server that is gone is an error and not a hang.
         const int fd = open(SoundServer::fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) {
+        if (fd >= 0 && SoundServer::PacesItsPipe()) {
+            FeedOnTheClock(fd);
+        } else if (fd >= 0) {
             auto next = Clock::now();
             std::vector<int16_t> block(kFeedBlock);
             while (written < kFedSamples && !stop) {
@@ -169,7 +171,24 @@ private:
                        std::chrono::microseconds(count * 1000000 / (kRate * kSpeedUp));
                 std::this_thread::sleep_until(next);
             }
-            close(fd);
+        }
+        if (fd >= 0) close(fd);
+    }
+
+    // A pipe read at the pace of the server's clock is fed as a card would
+    // feed it: a hundredth of a second at a time, a little ahead of that clock,
+    // so that it neither runs dry nor fills up.
+    void FeedOnTheClock(int fd) {
+        constexpr long kBlock = kRate / 100;
+        const auto start = Clock::now() - 100ms;
+        std::vector<int16_t> block(kBlock);
+        while (written < kFedSamples && !stop) {
+            const long count = std::min(kBlock, kFedSamples - written);
+            for (long i = 0; i < count; ++i) block[std::size_t(i)] = SignalAt(written + i);
+            largestBacklog = std::max(largestBacklog.load(), written - taken);
+            if (!WriteAll(fd, block.data(), std::size_t(count) * 2)) break;
+            written += count;
+            std::this_thread::sleep_until(start + std::chrono::microseconds(written * 1000000 / kRate));
         }
     }
 
