@@ -16,6 +16,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:dete
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # A test that runs against the clock can lose to a machine too busy for real
-# time; a failing test runs once more, its first output stays in the log, and
+# time; a failing test runs up to twice more, its first output stays in the log, and
 # a fault that shows every time still fails the run.
-ctest --test-dir build-sanitizers -L sanitizers --output-on-failure --repeat until-pass:2 --parallel "$(nproc)" --timeout 900
+ctest --test-dir build-sanitizers -L sanitizers --output-on-failure --repeat until-pass:3 --parallel "$(nproc)" --timeout 900

@@ -30,10 +30,14 @@ start_pipewire() {
     local dir="$1"
     local config="$dir/config"
     mkdir -p "$config/pipewire/pipewire.conf.d"
+    # The graph runs at the pipe's rate, so nothing is resampled, and in cycles
+    # of at least 512 samples: the shortest cycles, which a 10 ms fragment
+    # asks for, miss a cycle now and then on a loaded two-core machine.
     cat >"$config/pipewire/pipewire.conf.d/rate.conf" <<'EOF'
 context.properties = {
     default.clock.rate = 44100
     default.clock.allowed-rates = [ 44100 ]
+    default.clock.min-quantum = 512
 }
 EOF
     rm -rf "$dir/bus" "$dir/pipewire-0" "$dir/pipewire-0.lock" "$dir/pulse"

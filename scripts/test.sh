@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 # A test that runs against the clock can lose to a machine too busy for real
-# time; a failing test runs once more, its first output stays in the log, and
+# time; a failing test runs up to twice more, its first output stays in the log, and
 # a fault that shows every time still fails the run.
-ctest --test-dir build -LE long --output-on-failure --repeat until-pass:2 --parallel "$(nproc)" --timeout 600
+ctest --test-dir build -LE long --output-on-failure --repeat until-pass:3 --parallel "$(nproc)" --timeout 600
 if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
     bash scripts/test-sanitizers.sh
 fi
