@@ -32,10 +32,23 @@ FramePower::FramePower(int transformSize)
 
 FramePower::~FramePower() = default;
 
+// The loop over consecutive samples is written apart, so that the compiler
+// can vectorise it; it gives the same floats as the strided one.
+void FramePower::Window(const int16_t* first, int64_t stride) {
+    float* out = row.get();
+    const double* window = hann.data();
+    if (stride == 1) {
+        for (int i = 0; i < size; ++i) out[i] = float(window[i] * first[i]);
+    } else {
+        for (int i = 0; i < size; ++i) out[i] = float(window[i] * first[i * stride]);
+    }
+}
+
 void FramePower::Transform(const int16_t* first, int64_t stride) {
-    for (int i = 0; i < size; ++i) row[i] = float(hann[std::size_t(i)] * first[i * stride]);
+    Window(first, stride);
     rfftRow(row.get(), log2Size);
-    PowersFromRow();
+    scale = 1.0;
+    powerCurrent = false;
 }
 
 void FramePower::TransformShort(const int16_t* first, int length) {
@@ -43,17 +56,16 @@ void FramePower::TransformShort(const int16_t* first, int length) {
         row[i] = float((1.0 - std::cos(2.0 * std::numbers::pi * i / length)) / 2.0 * first[i]);
     for (int i = length; i < size; ++i) row[i] = 0.0f;
     rfftRow(row.get(), log2Size);
-    PowersFromRow();
-    const double scale = std::pow(double(size) / length, 2.0);
-    for (double& p : power) p *= scale;
+    scale = std::pow(double(size) / length, 2.0);
+    powerCurrent = false;
 }
 
 double FramePower::FullScaleSinePower() const { return std::pow(kFullScale * size / 4.0, 2.0); }
 
-void FramePower::PowersFromRow() {
-    for (int k = 0; k <= size / 2; ++k) {
-        const double a = row[2 * k];
-        const double b = row[2 * k + 1];
-        power[std::size_t(k)] = a * a + b * b;
+const std::vector<double>& FramePower::Power() const {
+    if (!powerCurrent) {
+        for (int k = 0; k <= size / 2; ++k) power[std::size_t(k)] = PowerAt(k);
+        powerCurrent = true;
     }
+    return power;
 }

@@ -33,7 +33,16 @@ public:
 
     // |X[k]|^2 for k = 0..N/2 (N/2 + 1 values), in squared sample units, where
     // X is the unnormalised transform of the windowed samples.
-    const std::vector<double>& Power() const { return power; }
+    const std::vector<double>& Power() const;
+
+    // |X[k]|^2 of one bin, 0 <= k <= N/2, equal to Power()[k] to the bit. The
+    // measurements read only their band's bins, and most of the cost of a
+    // small transform lies outside the transform itself.
+    double PowerAt(int k) const {
+        const double a = row[std::size_t(2 * k)];
+        const double b = row[std::size_t(2 * k + 1)];
+        return (a * a + b * b) * scale;
+    }
 
     // The power a sine of amplitude 32767 centred on a bin gives in that bin
     // with this window: (32767 * N / 4)^2, since a Hann window's mean is 1/2
@@ -41,7 +50,7 @@ public:
     double FullScaleSinePower() const;
 
 private:
-    void PowersFromRow();
+    void Window(const int16_t* first, int64_t stride);
 
     struct RowDeleter {
         void operator()(float* row) const;
@@ -51,7 +60,9 @@ private:
     int log2Size = 0;
     std::vector<double> hann;
     std::unique_ptr<float[], RowDeleter> row;  // N + 2 floats: samples, then the transform
-    std::vector<double> power;
+    double scale = 1.0;  // of the powers: above 1 for a zero-padded frame
+    mutable std::vector<double> power;
+    mutable bool powerCurrent = false;
 };
 
 // The largest 16-bit sample: a sine of this amplitude is the level reference.

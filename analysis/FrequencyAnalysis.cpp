@@ -13,8 +13,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Adds the band's powers of the current frame.
 void Accumulate(const FramePower& frame, BandSpectrum& spectrum) {
-    const std::vector<double>& power = frame.Power();
-    for (std::size_t i = 0; i < spectrum.power.size(); ++i) spectrum.power[i] += power[spectrum.firstBin + i];
+    const int first = spectrum.firstBin;
+    for (std::size_t i = 0; i < spectrum.power.size(); ++i) spectrum.power[i] += frame.PowerAt(first + int(i));
     ++spectrum.numFrames;
 }
 

@@ -9,11 +9,10 @@
 namespace {
 
 double BandEnergy(const FramePower& frame, const BinRange& bins) {
-    const std::vector<double>& power = frame.Power();
     const int half = frame.Size() / 2;
     double energy = 0.0;
     for (int k = bins.first; k <= bins.last; ++k)
-        energy += k == 0 ? power[0] + power[std::size_t(half)] : power[std::size_t(k)];
+        energy += k == 0 ? frame.PowerAt(0) + frame.PowerAt(half) : frame.PowerAt(k);
     return energy;
 }
 
