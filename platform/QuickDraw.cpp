@@ -1,6 +1,8 @@
 #include "QuickDraw.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -47,13 +49,14 @@ UInt32 LoadWord(const UInt8* p) {
 
 void StoreWord(UInt8* p, UInt32 word) { std::memcpy(p, &word, 4); }
 
-UInt32 WordOf(UInt8 alpha, UInt8 red, UInt8 green, UInt8 blue) {
-    const UInt8 bytes[4] = {alpha, red, green, blue};
-    return LoadWord(bytes);
+// Constant masks let the compiler keep them in registers: stores through a
+// byte pointer could otherwise change a mask held in memory.
+constexpr UInt32 WordOf(UInt8 alpha, UInt8 red, UInt8 green, UInt8 blue) {
+    return std::bit_cast<UInt32>(std::array<UInt8, 4>{alpha, red, green, blue});
 }
 
-const UInt32 kAlphaBits = WordOf(0xFF, 0, 0, 0);
-const UInt32 kColorBits = ~kAlphaBits;
+constexpr UInt32 kAlphaBits = WordOf(0xFF, 0, 0, 0);
+constexpr UInt32 kColorBits = ~kAlphaBits;
 
 UInt32 ColorWord(const RGBColor& c) { return WordOf(0, High(c.red), High(c.green), High(c.blue)); }
 
@@ -67,9 +70,10 @@ void FillRect(GrafPort& port, const Rect& r, const RGBColor& c) {
     const Rect clipped = ClipToPort(port, r);
     if (IsEmpty(clipped)) return;
     const UInt32 color = ColorWord(c);
+    const int width = clipped.right - clipped.left;
     for (int y = clipped.top; y < clipped.bottom; ++y) {
-        UInt8* p = port.PixelAt(clipped.left, y);
-        for (int x = clipped.left; x < clipped.right; ++x, p += 4) StoreWord(p, (LoadWord(p) & kAlphaBits) | color);
+        UInt8* row = port.PixelAt(clipped.left, y);
+        for (int i = 0; i < width; ++i) StoreWord(row + 4 * i, (LoadWord(row + 4 * i) & kAlphaBits) | color);
     }
     port.NoteChanged(clipped);
 }

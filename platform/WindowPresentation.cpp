@@ -35,8 +35,10 @@ void PresentChanges(WindowRef window) {
         const auto* now = reinterpret_cast<const UInt32*>(port.pixels.get() + offset);
         auto* before = reinterpret_cast<UInt32*>(window->shadow.data() + offset);
         int first = dirty.left(), last = dirty.right();
-        while (first <= last && now[first] == before[first]) ++first;
-        if (first > last) continue;
+        // Most rows of a redrawn area come out as they were; the library's
+        // comparison tells so a few times faster than a pixel loop.
+        if (std::memcmp(now + first, before + first, std::size_t(last - first + 1) * 4) == 0) continue;
+        while (now[first] == before[first]) ++first;
         while (now[last] == before[last]) --last;
         std::memcpy(before + first, now + first, std::size_t(last - first + 1) * 4);
         auto* line = reinterpret_cast<QRgb*>(window->presented.scanLine(y));
