@@ -1,3 +1,4 @@
+#include "BatchCommand.h"
 #include "MainObject.h"
 #include "PageBatchExporter.h"
 #include "SectionBatchMeasurer.h"
@@ -47,13 +48,10 @@ int main(int argc, char** argv) {
     }
     ToolboxApplication application(argc, argv);
     parser.process(application);
-    if (const QString stray = PageBatchExporter::StrayOption(parser); !stray.isEmpty()) {
-        std::fprintf(stderr, "TarvolinLive: %s is used only with --export-pages.\n", qPrintable(stray));
-        return PageBatchExporter::sUsageStatus;
-    }
-    if (const QString stray = SectionBatchMeasurer::StrayOption(parser); !stray.isEmpty()) {
-        std::fprintf(stderr, "TarvolinLive: %s is used only with --measure.\n", qPrintable(stray));
-        return SectionBatchMeasurer::sUsageStatus;
+    const QString stray = StrayOptionFailure(parser, {PageBatchExporter::Command(), SectionBatchMeasurer::Command()});
+    if (!stray.isEmpty()) {
+        std::fprintf(stderr, "TarvolinLive: %s.\n", qPrintable(stray));
+        return BatchCommand::sUsageStatus;
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {

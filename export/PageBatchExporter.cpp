@@ -155,14 +155,7 @@ void ShowProgressBar(int64_t written, int64_t pages) {
 
 }  // namespace
 
-bool PageBatchExporter::IsCall(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        if (argument == "--") return false;
-        if (argument == "--export-pages" || argument.startsWith("--export-pages=")) return true;
-    }
-    return false;
-}
+bool PageBatchExporter::IsCall(int argc, char** argv) { return IsBatchCall(argc, argv, kExportPages); }
 
 void PageBatchExporter::AddOptions(QCommandLineParser& parser) {
     parser.addOptions({
@@ -177,12 +170,7 @@ void PageBatchExporter::AddOptions(QCommandLineParser& parser) {
     });
 }
 
-QString PageBatchExporter::StrayOption(const QCommandLineParser& parser) {
-    for (const char* option : kSettingOptions) {
-        if (parser.isSet(option)) return QString("--%1").arg(option);
-    }
-    return {};
-}
+BatchCommand PageBatchExporter::Command() { return {kExportPages, kSettingOptions}; }
 
 std::optional<PageBatchExporter::Request> PageBatchExporter::ParseRequest(const QStringList& arguments,
                                                                           QString* failure) {

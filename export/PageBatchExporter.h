@@ -8,6 +8,7 @@
 // the page exporter frames it. No window is ever created.
 #pragma once
 
+#include "BatchCommand.h"
 #include "PageGeometry.h"
 
 #include <QString>
@@ -41,15 +42,15 @@ public:
     // Told the pages written so far and the number of pages.
     using Progress = std::function<void(int64_t written, int64_t pages)>;
 
-    static constexpr int sUsageStatus = 2;
+    static constexpr int sUsageStatus = BatchCommand::sUsageStatus;
     static constexpr int sFailureStatus = 1;
 
     // Whether the command line asks for a batch export.
     static bool IsCall(int argc, char** argv);
     // The export options, so the program's help lists them.
     static void AddOptions(QCommandLineParser& parser);
-    // An export option given without --export-pages, or an empty text.
-    static QString StrayOption(const QCommandLineParser& parser);
+    // --export-pages and the options it takes.
+    static BatchCommand Command();
     // The request of a command line (the program's name first), or nothing
     // with the reason in failure.
     static std::optional<Request> ParseRequest(const QStringList& arguments, QString* failure);

@@ -49,6 +49,17 @@ QString FramesLine(const BandSpectrum& spectrum) {
     return QString("%1 frames").arg(spectrum.numFrames);
 }
 
+// The frequency window's plot and table of a spectrum in a view. The
+// harmonics are found for the Harmonics view only, and returned for its marks.
+std::optional<HarmonicAnalysis> PlotAndTable(const BandSpectrum& spectrum, const SpectrumMeasures& measures,
+                                             FrequencyView view, AnalysisContent& content) {
+    std::optional<HarmonicAnalysis> harmonics;
+    if (view == FrequencyView::kHarmonics) harmonics = FindHarmonics(spectrum);
+    content.plot = FrequencyPlot(spectrum, measures, harmonics, view);
+    content.table = FrequencyTable(measures, harmonics, view);
+    return harmonics;
+}
+
 QString PulseSettingsLine(const PulseSettings& p) {
     return QString("Threshold %1 dB below the maximum, min pulse %2 ms, min gap %3 ms")
         .arg(p.thresholdDb)
@@ -176,14 +187,10 @@ AnalysisContent Measuring::FrequencyContentOf(const SoundSection& section, Marke
         content.status.push_back(RefusalText(analysis.GetRefusal()));
         return content;
     }
-    std::optional<HarmonicAnalysis> harmonics;
-    if (frequencyView == FrequencyView::kHarmonics) {
-        harmonics = FindHarmonics(analysis->spectrum);
-        *marked = HarmonicMarks(section, harmonics);
-    }
     content.status.push_back(FramesLine(analysis->spectrum));
-    content.plot = FrequencyPlot(analysis->spectrum, analysis->measures, harmonics, frequencyView);
-    content.table = FrequencyTable(analysis->measures, harmonics, frequencyView);
+    const std::optional<HarmonicAnalysis> harmonics =
+        PlotAndTable(analysis->spectrum, analysis->measures, frequencyView, content);
+    if (harmonics) *marked = HarmonicMarks(section, harmonics);
     return content;
 }
 
@@ -195,13 +202,7 @@ void Measuring::RefreshLive() {
         liveSpectrum.Update(view.samples, view.numRecorded, band, settings.frequency.transformSize);
     AnalysisContent content{FrequencyViewTitle(frequencyView), {TransformLine(settings.frequency)}, {}, {}};
     content.status.push_back("Live: the last second of the take");
-    if (spectrum.numFrames > 0) {
-        const SpectrumMeasures measures = MeasureSpectrum(spectrum);
-        std::optional<HarmonicAnalysis> harmonics;
-        if (frequencyView == FrequencyView::kHarmonics) harmonics = FindHarmonics(spectrum);
-        content.plot = FrequencyPlot(spectrum, measures, harmonics, frequencyView);
-        content.table = FrequencyTable(measures, harmonics, frequencyView);
-    }
+    if (spectrum.numFrames > 0) PlotAndTable(spectrum, MeasureSpectrum(spectrum), frequencyView, content);
     frequencyMarks = {};
     frequencyWindow.SetContent(std::move(content));
 }

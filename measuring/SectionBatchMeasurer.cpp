@@ -27,7 +27,7 @@ const char* const kTransform = "transform";
 const char* const kBandwidth = "bandwidth";
 const char* const kSpectrum = "spectrum";
 const char* const kEnvelope = "envelope";
-const char* const kOwnOptions[] = {kBand, kAnalysisTransform, kSpectrum, kEnvelope};
+const char* const kOptions[] = {kBand, kAnalysisTransform, kTransform, kBandwidth, kSpectrum, kEnvelope};
 
 // The main window holds at most this much of a file, and so measures no further.
 constexpr double kLongestSeconds = RamSoundBuffer::sBufferNumMinutes * 60.0;
@@ -218,14 +218,7 @@ int Measure(const Request& request) {
 
 }  // namespace
 
-bool SectionBatchMeasurer::IsCall(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        if (argument == "--") return false;
-        if (argument == "--measure" || argument.startsWith("--measure=")) return true;
-    }
-    return false;
-}
+bool SectionBatchMeasurer::IsCall(int argc, char** argv) { return IsBatchCall(argc, argv, kMeasure); }
 
 void SectionBatchMeasurer::AddOptions(QCommandLineParser& parser) {
     parser.addOptions({
@@ -239,12 +232,7 @@ void SectionBatchMeasurer::AddOptions(QCommandLineParser& parser) {
     });
 }
 
-QString SectionBatchMeasurer::StrayOption(const QCommandLineParser& parser) {
-    for (const char* option : kOwnOptions) {
-        if (parser.isSet(option)) return QString("--%1").arg(option);
-    }
-    return {};
-}
+BatchCommand SectionBatchMeasurer::Command() { return {kMeasure, kOptions}; }
 
 std::optional<Request> SectionBatchMeasurer::ParseRequest(const QStringList& arguments, QString* failure) {
     QCommandLineParser parser;

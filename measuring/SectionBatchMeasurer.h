@@ -10,6 +10,7 @@
 #pragma once
 
 #include "AnalysisSettings.h"
+#include "BatchCommand.h"
 #include "SoundSection.h"
 
 #include <QString>
@@ -38,15 +39,15 @@ public:
         Output output = Output::kSelectionTable;
     };
 
-    static constexpr int sUsageStatus = 2;
+    static constexpr int sUsageStatus = BatchCommand::sUsageStatus;
     static constexpr int sFailureStatus = 1;
 
     // Whether the command line asks for a measurement.
     static bool IsCall(int argc, char** argv);
     // The options only a measurement takes, so the program's help lists them.
     static void AddOptions(QCommandLineParser& parser);
-    // An option of a measurement given without --measure, or an empty text.
-    static QString StrayOption(const QCommandLineParser& parser);
+    // --measure and the options it takes.
+    static BatchCommand Command();
     // The request of a command line (the program's name first), or nothing
     // with the reason in failure.
     static std::optional<Request> ParseRequest(const QStringList& arguments, QString* failure);

@@ -1,6 +1,7 @@
 #include "PulseSoundInput.h"
 
 #include "DropoutDetector.h"
+#include "SteadyClock.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -36,11 +37,6 @@ constexpr double kRetrySeconds = 0.1;
 constexpr double kTimingSeconds = 0.5;
 // How long a stop waits past the sound in flight before it gives up on it.
 constexpr double kStopGraceSeconds = 0.5;
-
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 pa_time_event* After(pa_threaded_mainloop* loop, double seconds, pa_time_event_cb_t callback, void* self) {
     timeval when;
@@ -146,9 +142,9 @@ private:
         phase = Phase::Connecting;
         started = false;
         BeginConnection();
-        const double deadline = Now() + kConnectSeconds;
+        const double deadline = SteadySeconds() + kConnectSeconds;
         pa_time_event* wake = After(loop, kConnectSeconds, OnWake, this);
-        while (phase == Phase::Connecting && !(record ? stream && started : serverKnown) && Now() < deadline) {
+        while (phase == Phase::Connecting && !(record ? stream && started : serverKnown) && SteadySeconds() < deadline) {
             pa_threaded_mainloop_wait(loop);
         }
         pa_threaded_mainloop_get_api(loop)->time_free(wake);
@@ -280,7 +276,7 @@ private:
         }
         if (phase != Phase::Lost) {
             phase = Phase::Lost;
-            lostAt = Now();
+            lostAt = SteadySeconds();
             lostPosition = kept / 2;
         }
         if (!retry) retry = After(loop, kRetrySeconds, OnRetry, this);
@@ -291,7 +287,7 @@ private:
         api->time_free(event);
         self->retry = nullptr;
         self->ReleaseStreamAndContext();
-        if (Now() - self->lostAt > kReturnSeconds) {
+        if (SteadySeconds() - self->lostAt > kReturnSeconds) {
             self->reason = "the sound input lost its sound server";
             self->phase = Phase::Failed;
             pa_threaded_mainloop_signal(self->loop, 0);
@@ -332,7 +328,7 @@ private:
     }
 
     void Take(const char* bytes, int64_t length) {
-        const double now = Now();
+        const double now = SteadySeconds();
         if (limit >= 0) length = std::clamp<int64_t>(limit - received, 0, length);
         if (length == 0) return;
         if (gapPending) NoteReturn(now, length);
@@ -431,11 +427,11 @@ private:
     // Asks where the stream stands now; the server's answer tells how much
     // sound is still on its way, which is taken in before the stream ends.
     void TakeInWhatIsInFlight() {
-        const double stopAt = Now();
+        const double stopAt = SteadySeconds();
         bool answered = false;
         auto done = [](pa_stream*, int, void* flag) { *static_cast<bool*>(flag) = true; };
         pa_operation* op = pa_stream_update_timing_info(stream, done, &answered);
-        while (op && !answered && phase == Phase::Streaming && Now() < stopAt + kStopGraceSeconds) {
+        while (op && !answered && phase == Phase::Streaming && SteadySeconds() < stopAt + kStopGraceSeconds) {
             pa_threaded_mainloop_unlock(loop);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             pa_threaded_mainloop_lock(loop);
@@ -444,11 +440,11 @@ private:
         pa_usec_t latency = 0;
         int negative = 0;
         if (answered && pa_stream_get_latency(stream, &latency, &negative) == 0 && !negative) {
-            const double since = Now() - stopAt;
+            const double since = SteadySeconds() - stopAt;
             const int64_t inFlight = std::max<int64_t>(std::llround((double(latency) / 1e6 - since) * kRate), 0) * 2;
             limit = received + inFlight;
-            const double until = Now() + double(latency) / 1e6 + kStopGraceSeconds;
-            while (received < limit && phase == Phase::Streaming && Now() < until) {
+            const double until = SteadySeconds() + double(latency) / 1e6 + kStopGraceSeconds;
+            while (received < limit && phase == Phase::Streaming && SteadySeconds() < until) {
                 pa_threaded_mainloop_unlock(loop);
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 pa_threaded_mainloop_lock(loop);

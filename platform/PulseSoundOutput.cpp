@@ -1,10 +1,11 @@
 // Plays one stretch through a libpulse playback stream; see PulseSoundOutput.h.
 #include "PulseSoundOutput.h"
 
+#include "SteadyClock.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 namespace {
@@ -17,11 +18,6 @@ constexpr int kBytesPerSecond = kRate * 2;
 constexpr uint32_t kQueueBytes = kBytesPerSecond / 4;
 // How long a start waits for the server and the stream.
 constexpr double kConnectSeconds = 5.0;
-
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 class PulseSoundOutput : public SoundOutputDevice {
 public:
@@ -113,13 +109,13 @@ private:
     // connect has passed; false when it passed.
     template <typename Condition>
     bool WaitWhile(Condition waiting) {
-        const double deadline = Now() + kConnectSeconds;
+        const double deadline = SteadySeconds() + kConnectSeconds;
         timeval when;
         pa_gettimeofday(&when);
         pa_timeval_add(&when, pa_usec_t(kConnectSeconds * 1e6));
         pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
         pa_time_event* wake = api->time_new(api, &when, OnWake, this);
-        while (waiting() && Now() < deadline) pa_threaded_mainloop_wait(loop);
+        while (waiting() && SteadySeconds() < deadline) pa_threaded_mainloop_wait(loop);
         api->time_free(wake);
         return !waiting();
     }

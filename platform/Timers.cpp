@@ -1,10 +1,10 @@
 #include "Timers.h"
 
+#include "SteadyClock.h"
 #include "WindowInternals.h"
 
 #include <QSocketNotifier>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <list>
@@ -27,11 +27,6 @@ namespace {
 std::function<EventTime()> gClock;
 std::list<EventLoopTimer*> gTimers;
 std::uint64_t gNextSerial = 0;
-
-EventTime RealClock() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Wakes the Qt event loop at the earliest firing time with nanosecond
 // precision, so a 2.5 ms interval really is 2.5 ms.
@@ -107,7 +102,7 @@ OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTime nextFi
 
 int InstalledTimerCount() { return int(gTimers.size()); }
 
-EventTime GetCurrentEventTime() { return gClock ? gClock() : RealClock(); }
+EventTime GetCurrentEventTime() { return gClock ? gClock() : SteadySeconds(); }
 
 UInt32 TickCount() { return UInt32(std::llround(std::floor(GetCurrentEventTime() * 60.0))); }
 

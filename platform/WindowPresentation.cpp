@@ -1,11 +1,11 @@
 // Presentation of what is drawn into window ports: the changed pixels go to
 // the screen at most 25 times a second.
+#include "SteadyClock.h"
 #include "WindowInternals.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 namespace {
@@ -54,10 +54,6 @@ constexpr double kPresentationsPerSecond = 25.0;
 // When no event-loop timer comes along to present, a timer of its own does,
 // this much after the presentation was due.
 constexpr int kLatePresentationMilliseconds = 25;
-
-double SteadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 QTimer& LatePresentationTimer() {
     static QTimer* timer = [] {

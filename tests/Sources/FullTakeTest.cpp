@@ -5,6 +5,7 @@
 // itself when the buffer is full, hold every sample, and save, without a copy
 // of the take, to a file that an independent reader gives back bit for bit.
 #include "AppHarness.h"
+#include "PacedFeeder.h"
 #include "PrivateSoundServer.h"
 #include "RamSoundBuffer.h"
 #include "SoundInputDevice.h"
@@ -253,14 +254,6 @@ protected:
 
     RamSoundBuffer& Buffer() { return *harness->App().GetRamSoundBuffer(); }
 
-    // A pipe read at the pace of the server's clock gives silence until the
-    // feed begins; the take is the signal from there on.
-    long LeadingSilence() {
-        long i = 0;
-        while (i < Buffer().GetBufferNumRecordedShorts() && Buffer().GetStart()[i] == 0) ++i;
-        return SoundServer::PacesItsPipe() ? i : 0;
-    }
-
     // Idle passes while the real device delivers, until the take has stopped
     // by itself or has not grown for a few seconds.
     void RecordUntilFull(Feeder& feeder) {
@@ -283,8 +276,12 @@ protected:
     // Every sample of the take must be the next one of the signal, from its
     // first sample on; where it is not, the message says what happened.
     void ExpectEverySampleRight() {
-        const long lead = LeadingSilence();
-        const int16_t* take = Buffer().GetStart() + lead;
+        // A pipe read at the pace of the server's clock gives silence until
+        // the feed begins; the take is the signal from there on.
+        const int16_t* start = Buffer().GetStart();
+        const long lead =
+            SoundServer::PacesItsPipe() ? LeadingSilence(start, Buffer().GetBufferNumRecordedShorts()) : 0;
+        const int16_t* take = start + lead;
         const long recorded = Buffer().GetBufferNumRecordedShorts() - lead;
         ASSERT_GE(recorded, kMatch);
         const long first = FindInSignal(take);

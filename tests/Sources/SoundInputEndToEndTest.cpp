@@ -105,14 +105,7 @@ protected:
     const int16_t* Samples() { return harness->App().GetRamSoundBuffer()->GetStart(); }
     const std::vector<SoundInputDropout>& Dropouts() { return harness->App().GetDropoutList()->GetDropouts(); }
     SoundSourceInterface& Source() { return *harness->App().GetSoundSourceInterface(); }
-
-    // PipeWire's pipe source sends silence while nothing is fed, so a take
-    // there begins with silence.
-    long LeadingSilence() {
-        long i = 0;
-        while (i < Recorded() && Samples()[i] == 0) ++i;
-        return i;
-    }
+    long LeadingSilence() { return ::LeadingSilence(Samples(), Recorded()); }
 
     // The take must hold the fed signal from its start, unbroken, with
     // nothing but silence around it.

@@ -43,6 +43,12 @@ int16_t PlaceSignalAt(long i) {
 
 long PlaceInSignal(const int16_t* take) { return PlaceAmong(take, 0, 30 * kRate); }
 
+long LeadingSilence(const int16_t* take, long count) {
+    long i = 0;
+    while (i < count && take[i] == 0) ++i;
+    return i;
+}
+
 std::vector<SignalLoss> LossesInTake(const int16_t* take, long count, long first) {
     std::vector<SignalLoss> losses;
     long place = first;  // of the take's sample i in the signal

@@ -11,6 +11,10 @@
 int16_t PlaceSignalAt(long i);
 // Where in the signal a take of at least four samples begins, or -1.
 long PlaceInSignal(const int16_t* take);
+// The silent samples a take of count samples begins with. A pipe source
+// that keeps the server's clock (PipeWire's) sends silence while nothing is
+// fed, so a take there begins with silence before the fed sound.
+long LeadingSilence(const int16_t* take, long count);
 
 // A stretch of the signal that a take lacks: where in the take it is
 // missing, and how many samples of the signal are gone there.

@@ -12,8 +12,12 @@ QProcessEnvironment WithoutDisplay() {
 }
 
 ProgramRun RunProgram(const QString& program, const QStringList& arguments) {
+    return RunProgram(program, arguments, WithoutDisplay());
+}
+
+ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
     QProcess process;
-    process.setProcessEnvironment(WithoutDisplay());
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     process.waitForFinished(120000);
     return ProgramRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

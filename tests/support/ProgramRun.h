@@ -18,3 +18,5 @@ QProcessEnvironment WithoutDisplay();
 
 // Runs program with arguments in that environment and waits up to two minutes.
 ProgramRun RunProgram(const QString& program, const QStringList& arguments);
+// The same in another environment.
+ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);

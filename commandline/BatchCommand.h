@@ -1,0 +1,30 @@
+// The commands of the command line that run with no display (the batch export,
+// the measurement): whether a command line calls one, and what is wrong when
+// an option of theirs is given without any of them.
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+#include <span>
+
+class QCommandLineParser;
+
+// A command and the options it takes, each named without its dashes. An
+// option may belong to more than one command.
+struct BatchCommand {
+    static constexpr int sUsageStatus = 2;
+
+    const char* name;
+    std::span<const char* const> options;
+};
+
+// Whether the command line (the program's name first) calls command, as
+// --NAME VALUE or --NAME=VALUE. Every argument after "--" is a file.
+bool IsBatchCall(int argc, char** argv, const char* command);
+
+// For the first option of the commands that the parser has but none of the
+// commands was called: that option and every command that takes it, as
+// "--transform is used only with --export-pages or --measure". Otherwise
+// an empty text.
+QString StrayOptionFailure(const QCommandLineParser& parser, std::initializer_list<BatchCommand> commands);
