@@ -9,10 +9,13 @@
 namespace {
 
 double BandEnergy(const FramePower& frame, const BinRange& bins) {
-    const int half = frame.Size() / 2;
+    // Bin 0 stands for both real bins, as in the drawn column; it is added
+    // first, as there, and apart from the loop, which then keeps the running
+    // sum in a register.
     double energy = 0.0;
-    for (int k = bins.first; k <= bins.last; ++k)
-        energy += k == 0 ? frame.PowerAt(0) + frame.PowerAt(half) : frame.PowerAt(k);
+    int k = bins.first;
+    if (k == 0 && k <= bins.last) energy += frame.PowerAt(0) + frame.PowerAt(frame.Size() / 2), ++k;
+    for (; k <= bins.last; ++k) energy += frame.PowerAt(k);
     return energy;
 }
 
@@ -21,12 +24,19 @@ void AddPiece(const SoundSection& section, const SampleRange& piece, const BinRa
     const ColumnSettings& c = envelope.columns;
     const int64_t first = FirstColumnFrom(piece.begin, c);
     if (first + c.Span() > piece.end) return;
-    envelope.pieceStarts.push_back(envelope.times.size());
+    const std::size_t begin = envelope.times.size();
+    envelope.pieceStarts.push_back(begin);
     envelope.duration += SampleTime(double(piece.Length()));
-    for (int64_t start = first; start + c.Span() <= piece.end; start += c.hop) {
+    // Sized first and written in place: a sum handed to push_back by
+    // reference would be kept in memory, not in a register, while it runs.
+    const std::size_t count = std::size_t((piece.end - c.Span() - first) / c.hop + 1);
+    envelope.times.resize(begin + count);
+    envelope.energy.resize(begin + count);
+    for (std::size_t m = begin; m < begin + count; ++m) {
+        const int64_t start = first + int64_t(m - begin) * c.hop;
         frame.Transform(section.samples + start, c.stride);
-        envelope.times.push_back(c.ColumnTime(start));
-        envelope.energy.push_back(BandEnergy(frame, bins));
+        envelope.times[m] = c.ColumnTime(start);
+        envelope.energy[m] = BandEnergy(frame, bins);
     }
 }
 
