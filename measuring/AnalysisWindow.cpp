@@ -60,7 +60,7 @@ void AnalysisWindow::SetContent(AnalysisContent newContent) {
     GrafPtr saved;
     GetPort(&saved);
     SetPortWindowPort(window);
-    DrawPlotAndTable();
+    DrawPlotAndTable(true);
     SetPort(saved);
 }
 
@@ -99,16 +99,17 @@ void AnalysisWindow::Redraw() {
     EraseRect(&above);
     TextSize(kTextSize);
     DrawStatus(bounds);
-    DrawPlotAndTable();
+    DrawPlotAndTable(false);
     DrawReadout();
     SetPort(saved);
 }
 
-void AnalysisWindow::DrawPlotAndTable() {
+void AnalysisWindow::DrawPlotAndTable(bool overDrawn) {
     const Rect bounds = WindowBounds(window);
     const Rect plot = PlotArea();
     const Rect table = MakeRect(plot.top, plot.right, plot.bottom, bounds.right);
-    content.plot.IsEmpty() ? EraseRect(&plot) : DrawPlot(content.plot, plot);
+    content.plot.IsEmpty() ? EraseRect(&plot) : DrawPlot(content.plot, plot, overDrawn ? &drawnPlot : nullptr);
+    drawnPlot = content.plot;
     EraseRect(&table);
     DrawTable(table);
 }

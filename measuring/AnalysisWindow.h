@@ -56,13 +56,16 @@ public:
 
 private:
     void Redraw();
-    void DrawPlotAndTable();
+    // overDrawn: the plot last drawn is still on screen, so an unchanged
+    // frame around it need not be drawn again.
+    void DrawPlotAndTable(bool overDrawn);
     void DrawStatus(Rect bounds);
     void DrawTable(Rect area);
     void DrawReadout();
 
     WindowRef window = nullptr;
     AnalysisContent content;
+    PlotContent drawnPlot;  // what the plot area shows
     QString readout;
     std::function<void(SInt32)> controlListener;
     std::function<QString(double, double)> readoutMaker;

@@ -39,7 +39,9 @@ void DrawCentred(const QString& text, int h, int baseline) {
     DrawUnicodeText(text);
 }
 
-void DrawXAxis(const PlotFrame& frame, const PlotContent& content) {
+// The grid lines are drawn apart from their labels, so that a redraw of the
+// inside of an unchanged frame can draw them without the text.
+void DrawXAxis(const PlotFrame& frame, const PlotContent& content, bool labels) {
     const Rect inner = frame.Inner();
     const double step = TickStep(content.xHigh - content.xLow);
     const bool kiloHertz = content.frequency && content.xHigh >= 2000.0;
@@ -48,26 +50,30 @@ void DrawXAxis(const PlotFrame& frame, const PlotContent& content) {
         RGBForeColor(&kGridColour);
         MoveTo(SInt16(h), inner.top);
         LineTo(SInt16(h), SInt16(inner.bottom - 1));
+        if (!labels) continue;
         RGBForeColor(&kTextColour);
         DrawCentred(TickLabel(x, step, content.frequency, kiloHertz), h, inner.bottom + PlotFrame::sBottomMargin - 4);
     }
+    if (!labels) return;
     const QString unit = content.frequency ? (kiloHertz ? "kHz" : "Hz") : "s";
     MoveTo(SInt16(inner.right + 2), SInt16(inner.bottom + PlotFrame::sBottomMargin - 4));
     DrawUnicodeText(unit);
 }
 
-void DrawYAxis(const PlotFrame& frame) {
+void DrawYAxis(const PlotFrame& frame, bool labels) {
     const Rect inner = frame.Inner();
     for (double db = std::floor(frame.Top() / 10.0) * 10.0; db >= frame.Bottom(); db -= 10.0) {
         const int v = frame.YPixel(db);
         RGBForeColor(&kGridColour);
         MoveTo(inner.left, SInt16(v));
         LineTo(SInt16(inner.right - 1), SInt16(v));
+        if (!labels) continue;
         RGBForeColor(&kTextColour);
         const QString label = QString::number(db, 'f', 0);
         MoveTo(SInt16(inner.left - 4 - UnicodeTextWidth(label)), SInt16(v + 4));
         DrawUnicodeText(label);
     }
+    if (!labels) return;
     MoveTo(2, SInt16(inner.top + 10));
     DrawUnicodeText("dB");
 }
@@ -100,7 +106,7 @@ void DrawSpans(const PlotFrame& frame, const PlotContent& content) {
     RGBForeColor(&kSpanColour);
     for (const PlotSpan& span : content.spans) {
         const Rect bar = MakeRect(SInt16(inner.bottom + 2), SInt16(std::max<int>(inner.left, frame.XPixel(span.from))),
-                                  SInt16(inner.bottom + 8),
+                                  SInt16(inner.bottom + PlotFrame::sSpanStrip),
                                   SInt16(std::min<int>(inner.right, frame.XPixel(span.to) + 1)));
         PaintRect(&bar);
     }
@@ -148,16 +154,59 @@ double PlotFrame::XValue(int h) const {
     return xLow + double(h - inner.left) / std::max(1, inner.right - inner.left - 1) * (xHigh - xLow);
 }
 
-void DrawPlot(const PlotContent& content, Rect area) {
-    EraseRect(&area);
+bool PlotFrame::operator==(const PlotFrame& other) const {
+    return inner.top == other.inner.top && inner.left == other.inner.left && inner.bottom == other.inner.bottom &&
+           inner.right == other.inner.right && xLow == other.xLow && xHigh == other.xHigh && top == other.top &&
+           bottom == other.bottom;
+}
+
+namespace {
+
+// Whether every mark's label lies inside the frame, where a redraw of the
+// inside erases it.
+bool LabelsInside(const PlotFrame& frame, const PlotContent& content) {
+    const Rect inner = frame.Inner();
+    return std::all_of(content.marks.begin(), content.marks.end(), [&](const PlotMark& mark) {
+        const int h = frame.XPixel(mark.x), half = UnicodeTextWidth(mark.label) / 2 + 1;
+        return h - half >= inner.left && h + half < inner.right;
+    });
+}
+
+// Whether the labels and the border drawn for before in area stand as they
+// would for now: the same frame, ticks and units, and no mark's label out of
+// the frame in either.
+bool SameFrame(const PlotContent& now, const PlotContent& before, Rect area) {
+    const PlotFrame frame(area, now);
+    return now.frequency == before.frequency && now.xLow == before.xLow && now.xHigh == before.xHigh &&
+           now.levelUnit == before.levelUnit && frame == PlotFrame(area, before) && LabelsInside(frame, now) &&
+           LabelsInside(frame, before);
+}
+
+// The inside of the frame, and the strip under it that the spans take; the
+// border's own row between them stays.
+void EraseInside(const Rect& inner) {
+    const Rect strip = MakeRect(SInt16(inner.bottom + 1), inner.left, SInt16(inner.bottom + PlotFrame::sSpanStrip),
+                                inner.right);
+    EraseRect(&inner);
+    EraseRect(&strip);
+}
+
+}  // namespace
+
+// Only the inside and the span strip change with the curve; redrawing the
+// labels around them costs more than all the rest.
+void DrawPlot(const PlotContent& content, Rect area, const PlotContent* drawn) {
     const PlotFrame frame(area, content);
     TextSize(kTextSize);
-    DrawXAxis(frame, content);
-    DrawYAxis(frame);
+    const bool whole = !drawn || drawn->IsEmpty() || !SameFrame(content, *drawn, area);
+    whole ? EraseRect(&area) : EraseInside(frame.Inner());
+    DrawXAxis(frame, content, whole);
+    DrawYAxis(frame, whole);
     DrawSpans(frame, content);
     DrawCurve(frame, content);
     DrawMarks(frame, content);
     ForeColor(blackColor);
+    if (!whole) return;
     const Rect inner = frame.Inner();
     const Rect border = MakeRect(SInt16(inner.top - 1), SInt16(inner.left - 1), SInt16(inner.bottom + 1),
                                  SInt16(inner.right + 1));

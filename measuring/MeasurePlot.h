@@ -41,6 +41,7 @@ public:
     static constexpr int sBottomMargin = 30;  // the span strip and the x labels
     static constexpr int sTopMargin = 8;
     static constexpr int sRightMargin = 30;  // room for the x unit
+    static constexpr int sSpanStrip = 8;     // rows under the inside that the spans take
 
     PlotFrame(Rect area, const PlotContent& content);
 
@@ -52,10 +53,14 @@ public:
     int YPixel(double db) const;
     // The value under a pixel column of the inner rectangle.
     double XValue(int h) const;
+    bool operator==(const PlotFrame& other) const;
 
 private:
     Rect inner;
     double xLow, xHigh, top, bottom;
 };
 
-void DrawPlot(const PlotContent& content, Rect area);
+// Draws the plot into area. Given the content last drawn there, and when the
+// frame, ticks and units are the same, it redraws only the inside of the
+// frame and the span strip: the same pixels, for a fraction of the cost.
+void DrawPlot(const PlotContent& content, Rect area, const PlotContent* drawn = nullptr);
