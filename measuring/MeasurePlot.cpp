@@ -78,8 +78,8 @@ void DrawYAxis(const PlotFrame& frame, bool labels) {
     DrawUnicodeText("dB");
 }
 
-void DrawCurve(const PlotFrame& frame, const PlotContent& content) {
-    RGBForeColor(&kCurveColour);
+void DrawCurve(const PlotFrame& frame, const PlotContent& content, const RGBColor& colour = kCurveColour) {
+    RGBForeColor(&colour);
     bool penDown = false;
     for (std::size_t i = 0; i < content.x.size(); ++i) {
         const double db = std::max(content.level[i], frame.Bottom());
@@ -191,15 +191,36 @@ void EraseInside(const Rect& inner) {
     EraseRect(&strip);
 }
 
+
+// The curve is drawn without smoothing, so drawing the last one again in the
+// background's colour takes away exactly its pixels; the grid is drawn again
+// over them. Marks have text, which cannot be taken away so.
+void EraseCurve(const PlotFrame& frame, const PlotContent& drawn) {
+    const Rect inner = frame.Inner();
+    const Rect strip = MakeRect(SInt16(inner.bottom + 1), inner.left, SInt16(inner.bottom + PlotFrame::sSpanStrip),
+                                inner.right);
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    if (port) DrawCurve(frame, drawn, port->backColor);
+    EraseRect(&strip);
+}
+
 }  // namespace
 
-// Only the inside and the span strip change with the curve; redrawing the
-// labels around them costs more than all the rest.
+// Only the curve, the marks and the span strip change while the frame stays;
+// redrawing the labels around them, or even the whole inside, costs more
+// than all the rest.
 void DrawPlot(const PlotContent& content, Rect area, const PlotContent* drawn) {
     const PlotFrame frame(area, content);
     TextSize(kTextSize);
     const bool whole = !drawn || drawn->IsEmpty() || !SameFrame(content, *drawn, area);
-    whole ? EraseRect(&area) : EraseInside(frame.Inner());
+    if (whole) {
+        EraseRect(&area);
+    } else if (content.marks.empty() && drawn->marks.empty()) {
+        EraseCurve(frame, *drawn);
+    } else {
+        EraseInside(frame.Inner());
+    }
     DrawXAxis(frame, content, whole);
     DrawYAxis(frame, whole);
     DrawSpans(frame, content);
