@@ -110,8 +110,36 @@ void AnalysisWindow::DrawPlotAndTable(bool overDrawn) {
     const Rect table = MakeRect(plot.top, plot.right, plot.bottom, bounds.right);
     content.plot.IsEmpty() ? EraseRect(&plot) : DrawPlot(content.plot, plot, overDrawn ? &drawnPlot : nullptr);
     drawnPlot = content.plot;
-    EraseRect(&table);
-    DrawTable(table);
+    if (overDrawn && drawnTable.size() == content.table.size()) {
+        RedrawChangedLines(table);
+    } else {
+        EraseRect(&table);
+        DrawTable(table);
+    }
+    drawnTable = content.table;
+}
+
+// The live table changes a few figures ten times a second. Each changed line
+// is drawn again within its own band, together with its neighbours, so that
+// any of their strokes that reach into the band are there as before.
+void AnalysisWindow::RedrawChangedLines(Rect area) {
+    const Rect bounds = WindowBounds(window);
+    TextSize(kTextSize);
+    RGBForeColor(&kTextColour);
+    const int width = area.right - area.left - 2 * kTextLeft;
+    const auto baseline = [&](std::size_t i) { return area.top + sLineHeight * int(i + 1); };
+    for (std::size_t i = 0; i < content.table.size() && baseline(i) <= area.bottom; ++i) {
+        if (content.table[i] == drawnTable[i]) continue;
+        const Rect band = MakeRect(SInt16(baseline(i) - sLineHeight + 4), area.left,
+                                   SInt16(std::min<int>(baseline(i) + 4, area.bottom)), area.right);
+        ClipRect(&band);
+        EraseRect(&band);
+        for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 1 && j < content.table.size(); ++j) {
+            if (baseline(j) <= area.bottom) DrawTableLine(content.table[j], area.left + kTextLeft, width, baseline(j));
+        }
+    }
+    ClipRect(&bounds);
+    ForeColor(blackColor);
 }
 
 void AnalysisWindow::DrawStatus(Rect bounds) {

@@ -61,11 +61,13 @@ private:
     void DrawPlotAndTable(bool overDrawn);
     void DrawStatus(Rect bounds);
     void DrawTable(Rect area);
+    void RedrawChangedLines(Rect area);
     void DrawReadout();
 
     WindowRef window = nullptr;
     AnalysisContent content;
-    PlotContent drawnPlot;  // what the plot area shows
+    PlotContent drawnPlot;              // what the plot area shows
+    std::vector<QString> drawnTable;    // and the table beside it
     QString readout;
     std::function<void(SInt32)> controlListener;
     std::function<QString(double, double)> readoutMaker;

@@ -305,6 +305,11 @@ TEST_F(MeasuringTest, WhileRecordingWithoutSelectionTheSpectrumIsTheLastSecond) 
     harness.RecordInChunks(Recorded(Tone(3000.0, 1.5)), kChunk);
     harness.Clock().Run(0.15);
     EXPECT_NEAR(Value(Frequency(), "Peak Freq (Hz)").toDouble(), 3000.0, 3.0);
+    // A live update draws only what changed, and leaves the window as a whole
+    // redraw of the same content leaves it.
+    const QImage updated = WindowPixels(Frequency().GetWindow());
+    Frequency().Show();
+    EXPECT_TRUE(updated == WindowPixels(Frequency().GetWindow())) << "a live update left other pixels";
     harness.Command('rec-');
 }
 
