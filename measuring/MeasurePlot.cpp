@@ -173,36 +173,35 @@ bool LabelsInside(const PlotFrame& frame, const PlotContent& content) {
 }
 
 // Whether the labels and the border drawn for before in area stand as they
-// would for now: the same frame, ticks and units, and no mark's label out of
-// the frame in either.
-bool SameFrame(const PlotContent& now, const PlotContent& before, Rect area) {
-    const PlotFrame frame(area, now);
+// would for now, whose frame is given: the same frame, ticks and units, and
+// no mark's label out of the frame in either.
+bool SameFrame(const PlotFrame& frame, const PlotContent& now, const PlotContent& before, Rect area) {
     return now.frequency == before.frequency && now.xLow == before.xLow && now.xHigh == before.xHigh &&
            now.levelUnit == before.levelUnit && frame == PlotFrame(area, before) && LabelsInside(frame, now) &&
            LabelsInside(frame, before);
 }
 
-// The inside of the frame, and the strip under it that the spans take; the
-// border's own row between them stays.
-void EraseInside(const Rect& inner) {
+// The strip under the inside that the spans take; the border's own row
+// between the two stays.
+void EraseSpanStrip(const Rect& inner) {
     const Rect strip = MakeRect(SInt16(inner.bottom + 1), inner.left, SInt16(inner.bottom + PlotFrame::sSpanStrip),
                                 inner.right);
-    EraseRect(&inner);
     EraseRect(&strip);
 }
 
+void EraseInside(const Rect& inner) {
+    EraseRect(&inner);
+    EraseSpanStrip(inner);
+}
 
 // The curve is drawn without smoothing, so drawing the last one again in the
 // background's colour takes away exactly its pixels; the grid is drawn again
 // over them. Marks have text, which cannot be taken away so.
 void EraseCurve(const PlotFrame& frame, const PlotContent& drawn) {
-    const Rect inner = frame.Inner();
-    const Rect strip = MakeRect(SInt16(inner.bottom + 1), inner.left, SInt16(inner.bottom + PlotFrame::sSpanStrip),
-                                inner.right);
     GrafPtr port = nullptr;
     GetPort(&port);
     if (port) DrawCurve(frame, drawn, port->backColor);
-    EraseRect(&strip);
+    EraseSpanStrip(frame.Inner());
 }
 
 }  // namespace
@@ -213,7 +212,7 @@ void EraseCurve(const PlotFrame& frame, const PlotContent& drawn) {
 void DrawPlot(const PlotContent& content, Rect area, const PlotContent* drawn) {
     const PlotFrame frame(area, content);
     TextSize(kTextSize);
-    const bool whole = !drawn || drawn->IsEmpty() || !SameFrame(content, *drawn, area);
+    const bool whole = !drawn || drawn->IsEmpty() || !SameFrame(frame, content, *drawn, area);
     if (whole) {
         EraseRect(&area);
     } else if (content.marks.empty() && drawn->marks.empty()) {
