@@ -23,8 +23,7 @@ void FramePower::RowDeleter::operator()(float* r) const { deleteRowBuffer(r); }
 FramePower::FramePower(int transformSize)
     : size(transformSize),
       log2Size(std::countr_zero(unsigned(transformSize))),
-      hann(HannWindow(transformSize)),
-      power(std::size_t(transformSize / 2 + 1)) {
+      hann(HannWindow(transformSize)) {
     if (fftInit(log2Size) != 0) throw std::bad_alloc();
     row.reset(newRowBuffer(log2Size));
     if (!row) throw std::bad_alloc();
@@ -48,7 +47,6 @@ void FramePower::Transform(const int16_t* first, int64_t stride) {
     Window(first, stride);
     rfftRow(row.get(), log2Size);
     scale = 1.0;
-    powerCurrent = false;
 }
 
 void FramePower::TransformShort(const int16_t* first, int length) {
@@ -57,15 +55,12 @@ void FramePower::TransformShort(const int16_t* first, int length) {
     for (int i = length; i < size; ++i) row[i] = 0.0f;
     rfftRow(row.get(), log2Size);
     scale = std::pow(double(size) / length, 2.0);
-    powerCurrent = false;
 }
 
 double FramePower::FullScaleSinePower() const { return std::pow(kFullScale * size / 4.0, 2.0); }
 
-const std::vector<double>& FramePower::Power() const {
-    if (!powerCurrent) {
-        for (int k = 0; k <= size / 2; ++k) power[std::size_t(k)] = PowerAt(k);
-        powerCurrent = true;
-    }
+std::vector<double> FramePower::Power() const {
+    std::vector<double> power(std::size_t(size / 2 + 1));
+    for (int k = 0; k <= size / 2; ++k) power[std::size_t(k)] = PowerAt(k);
     return power;
 }

@@ -33,7 +33,7 @@ public:
 
     // |X[k]|^2 for k = 0..N/2 (N/2 + 1 values), in squared sample units, where
     // X is the unnormalised transform of the windowed samples.
-    const std::vector<double>& Power() const;
+    std::vector<double> Power() const;
 
     // |X[k]|^2 of one bin, 0 <= k <= N/2, equal to Power()[k] to the bit. The
     // measurements read only their band's bins, and most of the cost of a
@@ -61,8 +61,6 @@ private:
     std::vector<double> hann;
     std::unique_ptr<float[], RowDeleter> row;  // N + 2 floats: samples, then the transform
     double scale = 1.0;  // of the powers: above 1 for a zero-padded frame
-    mutable std::vector<double> power;
-    mutable bool powerCurrent = false;
 };
 
 // The largest 16-bit sample: a sine of this amplitude is the level reference.

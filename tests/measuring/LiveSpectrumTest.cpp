@@ -21,7 +21,8 @@ std::vector<double> LastSecond(const std::vector<int16_t>& take, int64_t recorde
     for (int64_t start = 0; start + n <= recorded; start += n / 2) {
         if (start < recorded - LiveSpectrum::sSpanSamples) continue;
         frame.Transform(take.data() + start, 1);
-        for (int k = bins.first; k <= bins.last; ++k) sum[std::size_t(k - bins.first)] += frame.Power()[std::size_t(k)];
+        const std::vector<double> power = frame.Power();
+        for (int k = bins.first; k <= bins.last; ++k) sum[std::size_t(k - bins.first)] += power[std::size_t(k)];
         ++*frames;
     }
     for (double& s : sum) s /= double(std::max<int64_t>(1, *frames));
