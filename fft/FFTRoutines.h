@@ -21,10 +21,10 @@ void rffts(float* data, long M, long Rows);
 // For transforms on several threads at once. A row buffer holds N + 2 floats,
 // and as many again of scratch for the transform's output: rfftRow transforms
 // its first N and leaves X[k] unpacked at buffer[2k], buffer[2k + 1] for
-// k = 0..N/2, by the same plan as rffts, so the
-// values are the same to the bit. fftInit(M) must have returned 0, on one
-// thread, before the first rfftRow of that size; rfftRow may then run on many
-// threads at once, each on its own buffer.
+// k = 0..N/2, by the same plan as rffts, so the values are the same to the
+// bit. fftInit(M) must have returned 0, on one thread, before the first
+// rfftRow of that size; rfftRow may then run on many threads at once, each on
+// its own buffer.
 float* newRowBuffer(long M);  // nullptr when memory ran out or M is out of range
 void deleteRowBuffer(float* buffer);
 void rfftRow(float* buffer, long M);
