@@ -7,7 +7,7 @@
 #   long        takes half an hour of real time, and runs only when asked for
 #               (ctest -L long), not in the test script.
 # Only the tests that assert timing run alone; the rest, those of the real
-# sound path included, must hold under the load of their neighbours.
+# sound path included, must hold beside their neighbours.
 # Every choice is a regular expression: ctest reads this file without the
 # build's policies, so it keeps to the commands CMake has always had.
 include_guard(GLOBAL)
@@ -16,11 +16,10 @@ set(tarvolin_realtime_programs
     "^(SoundInputEndToEndTest|SoundInputStallTest|SoundOutputEndToEndTest|FullTakeTest|TakeRecoveryEndToEndTest|PulseDevicesTest)$")
 set(tarvolin_slow_tests
     "KeepTheInvariantsAfterEveryEvent|RepeatedMoves.*32767x1056|AMarkFarWiderThanTheWindow|StopsByItselfAtFull|TakesABacklogWhole|ADialogHeldOpen|ServerDoesNotReturn|ReportsAStall")
-# Tests that assert how long something took, or where in time it happened;
-# and the real sound path's rows on PipeWire, whose pipe source (the tests'
-# stand-in for a sound card) drops or pads a cycle of sound when the machine
-# is loaded, as its own clients parec and pacat show too.
-set(tarvolin_timing_tests "ReportsAStallLongerThanTheServerQueue|Latency|ClickWithinAChunk|TheMomentOfTheStop|PipeWire")
+# Tests that assert how long something took, or where in time it happened:
+# the stall, a click's latency, the moment of a stop, and a restart's gap,
+# whose length the take estimates from the clock while no server runs.
+set(tarvolin_timing_tests "ReportsAStallLongerThanTheServerQueue|Latency|ClickWithinAChunk|TheMomentOfTheStop|TheTakeGoesOnWithTheGapMarked")
 # The full take on PipeWire, whose pipe source keeps real time: 32 minutes.
 set(tarvolin_long_tests "StopsByItselfAtFull.*/PipeWire")
 # The stall test's tolerances do not hold in a sanitizer build; the dropout
