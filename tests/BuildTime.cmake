@@ -6,6 +6,12 @@
 # share of their time reading headers, precompiles them, and the normal build
 # still compiles each file on its own includes.
 option(TARVOLIN_PRECOMPILED_HEADERS "Compile the headers the tests share once" OFF)
+# The same holds for compiling the test files of a folder a few at a time as
+# one unit (a unity build), which saves the sanitizer build about two fifths of
+# its test compiles: there a name one file declares could reach the next file
+# of its unit. So only the sanitizer build does it, and the normal build still
+# compiles, and runs, every test file as a program of its own.
+option(TARVOLIN_UNITY_TESTS "Build one test program per folder, its files compiled together" OFF)
 
 set(tarvolin_shared_test_headers
     <gtest/gtest.h> <QString> <QWidget> <QImage> <QTemporaryDir> <QFile> <QDir> <QTimer>)
@@ -27,8 +33,10 @@ function(reuse_shared_test_headers program support)
 endfunction()
 
 # The test programs' own code is small and runs once; optimising it costs a
-# third of their compile time and gains nothing measurable. The code under
-# test keeps its own optimisation.
+# third of their compile time and gains nothing measurable, and its full debug
+# information another quarter. So it is compiled at -Og with line tables only
+# (-g1): a backtrace still names each function, file and line. The code under
+# test keeps its own optimisation and debug information.
 function(compile_test_code_lightly target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og> $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()

@@ -13,7 +13,7 @@
 namespace {
 
 // One line of the readout: where and how it is drawn, and its text.
-struct Line {
+struct TextLine {
     short baseline;
     short size;
     short face;
@@ -22,14 +22,14 @@ struct Line {
 
 // The readout as it should look: the lines drawn once each, with the same
 // toolbox calls, into a fresh port of the data window's size.
-QImage Expected(WindowRef window, const std::vector<Line>& lines) {
+QImage Expected(WindowRef window, const std::vector<TextLine>& lines) {
     const Rect bounds = GetWindowPort(window)->Bounds();
     GrafPort reference(bounds.right, bounds.bottom);
     GrafPtr saved;
     GetPort(&saved);
     SetPort(&reference);
     ForeColor(blackColor);
-    for (const Line& line : lines) {
+    for (const TextLine& line : lines) {
         TextSize(line.size);
         TextFace(line.face);
         MoveTo(20, line.baseline);
@@ -39,21 +39,21 @@ QImage Expected(WindowRef window, const std::vector<Line>& lines) {
     return PortToImage(reference, reference.Bounds());
 }
 
-Line Elapsed(const std::string& text) { return Line{40, 36, bold, text}; }
+TextLine Elapsed(const std::string& text) { return TextLine{40, 36, bold, text}; }
 
 // The settings lines at the save rate of 44.1 kHz and the given figures.
-std::vector<Line> SettingsLines(const std::string& saveRate, int transformSize, int bandwidthHz, int frequencyHz,
+std::vector<TextLine> SettingsLines(const std::string& saveRate, int transformSize, int bandwidthHz, int frequencyHz,
                                 int timeMs, int panelMs) {
-    return {Line{60, 10, normal, "Save AIFF at " + saveRate + " kHz"},
-            Line{75, 10, normal, "Transform size = " + std::to_string(transformSize)},
-            Line{90, 10, normal, "Bandwidth = " + std::to_string(bandwidthHz) + " Hz"},
-            Line{105, 10, normal, "Frequency Resolution = " + std::to_string(frequencyHz) + " Hz"},
-            Line{120, 10, normal, "Time Resolution = " + std::to_string(timeMs) + " ms"},
-            Line{135, 10, normal, "Duration of one panel = " + std::to_string(panelMs) + " ms"}};
+    return {TextLine{60, 10, normal, "Save AIFF at " + saveRate + " kHz"},
+            TextLine{75, 10, normal, "Transform size = " + std::to_string(transformSize)},
+            TextLine{90, 10, normal, "Bandwidth = " + std::to_string(bandwidthHz) + " Hz"},
+            TextLine{105, 10, normal, "Frequency Resolution = " + std::to_string(frequencyHz) + " Hz"},
+            TextLine{120, 10, normal, "Time Resolution = " + std::to_string(timeMs) + " ms"},
+            TextLine{135, 10, normal, "Duration of one panel = " + std::to_string(panelMs) + " ms"}};
 }
 
 // The figures of the default settings in the main window's own width (900).
-std::vector<Line> DefaultLines() { return SettingsLines("44.1", 128, 11025, 172, 5, 2612); }
+std::vector<TextLine> DefaultLines() { return SettingsLines("44.1", 128, 11025, 172, 5, 2612); }
 
 void SendDrawContent(WindowRef window) {
     EventRef event;
@@ -134,7 +134,7 @@ class ElapsedTime : public DataWindowTest, public ::testing::WithParamInterface<
 
 TEST_P(ElapsedTime, ReadsMinutesAndSeconds) {
     ChunkAfter(GetParam().ticks);
-    std::vector<Line> lines = DefaultLines();
+    std::vector<TextLine> lines = DefaultLines();
     lines.push_back(Elapsed(GetParam().text));
     EXPECT_EQ(Pixels(), Expected(Window(), lines));
 }
@@ -152,7 +152,7 @@ TEST_F(DataWindowTest, DrawContentRedrawsTheSettingsButNotTheElapsedTime) {
     harness.Clock().Advance(30.0);
     harness.App().GetRamSoundBuffer()->ChangeSaveRate();
     SendDrawContent(Window());
-    std::vector<Line> lines = SettingsLines("22.05", 128, 11025, 172, 5, 2612);
+    std::vector<TextLine> lines = SettingsLines("22.05", 128, 11025, 172, 5, 2612);
     lines.push_back(Elapsed("00:59"));
     EXPECT_EQ(Pixels(), Expected(Window(), lines));
 }
@@ -189,10 +189,10 @@ TEST_F(DataWindowTest, SaysWhyTheInputEndedTheTakeUntilTheNextTakeStarts) {
     ChunkAfter(60);
     harness.Sound().failed = true;
     harness.Clock().Run(0.0025);
-    std::vector<Line> lines = DefaultLines();
+    std::vector<TextLine> lines = DefaultLines();
     lines.push_back(Elapsed("00:01"));
-    std::vector<Line> withStatus = lines;
-    withStatus.push_back(Line{147, 10, normal, "The sound input stopped."});
+    std::vector<TextLine> withStatus = lines;
+    withStatus.push_back(TextLine{147, 10, normal, "The sound input stopped."});
     EXPECT_EQ(Pixels(), Expected(Window(), withStatus));
     harness.Sound().failed = false;
     harness.Command('rec+');
@@ -214,7 +214,7 @@ TEST_P(SaveLine, NamesTheChosenFormatAndRate) {
     buffer.SetSaveFormat(GetParam().format);
     if (GetParam().halfRate) buffer.ChangeSaveRate();
     Data().WriteSaveRate();
-    std::vector<Line> lines = DefaultLines();
+    std::vector<TextLine> lines = DefaultLines();
     lines[0].text = GetParam().text;
     EXPECT_EQ(Pixels(), Expected(Window(), lines));
 }

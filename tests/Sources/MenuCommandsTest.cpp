@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kChunkSamples = 882;
 
 class MenuCommands : public ::testing::Test {
 protected:

@@ -16,8 +16,8 @@
 namespace {
 
 constexpr int kCapacity = 84672000;
-const QRgb kBlack = qRgb(0, 0, 0);
-const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kBarBlack = qRgb(0, 0, 0);
+const QRgb kMarkRed = qRgb(255, 0, 0);
 
 class ProgressBar : public ::testing::Test {
 protected:
@@ -87,13 +87,13 @@ TEST_P(BarGeometry, FillAndMarkFollowTheCapacity) {
     const QImage pixels = WindowPixels(window);
     constexpr int kMiddle = 142, kMarkTop = 136;
     for (int x = 11; x < 309; ++x) {
-        EXPECT_EQ(pixels.pixel(x, kMiddle) == kBlack, x < c.fillRight) << "fill at h " << x;
+        EXPECT_EQ(pixels.pixel(x, kMiddle) == kBarBlack, x < c.fillRight) << "fill at h " << x;
         const bool inMark = c.markLeft >= 0 && x >= c.markLeft && x < c.markRight;
-        EXPECT_EQ(pixels.pixel(x, kMarkTop) == kRed, inMark) << "mark's top line at h " << x;
+        EXPECT_EQ(pixels.pixel(x, kMarkTop) == kMarkRed, inMark) << "mark's top line at h " << x;
     }
     if (c.markLeft >= 0) {
-        EXPECT_EQ(pixels.pixel(c.markLeft, kMiddle), kRed);
-        EXPECT_EQ(pixels.pixel(c.markRight - 1, kMiddle), kRed);
+        EXPECT_EQ(pixels.pixel(c.markLeft, kMiddle), kMarkRed);
+        EXPECT_EQ(pixels.pixel(c.markRight - 1, kMiddle), kMarkRed);
     }
 }
 
@@ -116,13 +116,13 @@ TEST_F(ProgressBar, AMarkFarWiderThanTheWindowRunsToItsEdge) {
     ASSERT_EQ(Main().CalculateWindowRangeInBufferShorts(), 3154020352);
     Store(882);
     const QImage pixels = WindowPixels(Nav());
-    for (int x = 10; x < pixels.width(); ++x) EXPECT_EQ(pixels.pixel(x, 136), kRed) << "h " << x;
+    for (int x = 10; x < pixels.width(); ++x) EXPECT_EQ(pixels.pixel(x, 136), kMarkRed) << "h " << x;
 }
 
 // The mark of the application's own bar, 880 pixels wide.
 int MarkLeft(const QImage& nav) {
     for (int x = 10; x < 890; ++x) {
-        if (nav.pixel(x, 142) == kRed) return x;
+        if (nav.pixel(x, 142) == kMarkRed) return x;
     }
     return -1;
 }
@@ -145,10 +145,10 @@ TEST_F(ProgressBar, RedrawsAtTheFirstChunkOfANewTake) {
         harness.Sound().QueueSamples(SweepWithNoise(882));
         harness.RecordQueuedSound();
         const QImage pixels = WindowPixels(Nav());
-        EXPECT_EQ(pixels.pixel(bar.left + 100, bar.top), kBlack) << "outline, take " << take;
-        EXPECT_NE(pixels.pixel(bar.left + 100, 142), kBlack) << "inside, take " << take;
+        EXPECT_EQ(pixels.pixel(bar.left + 100, bar.top), kBarBlack) << "outline, take " << take;
+        EXPECT_NE(pixels.pixel(bar.left + 100, 142), kBarBlack) << "inside, take " << take;
         harness.Command('rec-');
-        EXPECT_EQ(WindowPixels(Nav()).pixel(bar.left + 100, 142), kBlack) << "stopped, take " << take;
+        EXPECT_EQ(WindowPixels(Nav()).pixel(bar.left + 100, 142), kBarBlack) << "stopped, take " << take;
     }
 }
 

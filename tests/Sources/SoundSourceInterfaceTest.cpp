@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kChunkSamples = 882;
 constexpr int16_t kPeak = 8000;
 
 std::vector<int16_t> Loud(int count) { return ToSamples16(Alternating(std::size_t(count), kPeak)); }

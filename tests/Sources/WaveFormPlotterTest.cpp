@@ -11,7 +11,7 @@
 
 namespace {
 
-const QRgb kWhite = qRgb(255, 255, 255), kBlack = qRgb(0, 0, 0), kGrey = qRgb(0x80, 0x80, 0x80);
+const QRgb kPanelWhite = qRgb(255, 255, 255), kTraceBlack = qRgb(0, 0, 0), kOutsideGrey = qRgb(0x80, 0x80, 0x80);
 
 void PaintGrey(GWorldWrapper& image) {
     image.StartUsingGWorld();
@@ -59,9 +59,9 @@ TEST_P(WaveFormColumn, IsABlackBarCentredInAWhiteColumn) {
     for (int y = 0; y < drawn.height(); ++y) {
         for (int x = 0; x < 3; ++x) {
             const int row = y - c.panelSize;
-            QRgb expected = kGrey;
-            if (x == 1 && row >= 0 && row <= c.panelSize) expected = kWhite;
-            if (x == 1 && row >= c.firstBlack && row <= c.lastBlack) expected = kBlack;
+            QRgb expected = kOutsideGrey;
+            if (x == 1 && row >= 0 && row <= c.panelSize) expected = kPanelWhite;
+            if (x == 1 && row >= c.firstBlack && row <= c.lastBlack) expected = kTraceBlack;
             ASSERT_EQ(drawn.pixel(x, y) & 0xFFFFFF, expected & 0xFFFFFF) << "x " << x << ", panel row " << row;
         }
     }
@@ -101,7 +101,7 @@ TEST(WaveFormWholeImage, ATakeShorterThanOneSpanClearsEveryPlaceAndLeavesBlackCu
     image.FinishUsingGWorld();
     const QImage drawn = ImagePixels(&image);
     for (int y = 0; y < drawn.height(); ++y) {
-        for (int x = 0; x < drawn.width(); ++x) ASSERT_EQ(drawn.pixel(x, y), kWhite) << x << "," << y;
+        for (int x = 0; x < drawn.width(); ++x) ASSERT_EQ(drawn.pixel(x, y), kPanelWhite) << x << "," << y;
     }
 }
 

@@ -22,11 +22,9 @@
 
 namespace {
 
-constexpr int kChunk = 882;
 constexpr int kTakeChunks = 200;  // 176400 samples, shorter than the window
 // An 800 x 600 window at the default settings: columns one hop of 128 samples
 // apart. The selection dragged below covers columns 100 to 300 of panel 0.
-constexpr int kHop = 128;
 constexpr Point kSelectFrom{40, 100};
 constexpr Point kSelectTo{100, 300};
 
@@ -57,9 +55,9 @@ class SavingATake : public ::testing::Test {
 protected:
     void SetUp() override {
         SizeWindow(harness.App().GetMainWindow()->GetMainWindow(), 800, 600, true);
-        take = SweepWithNoise(kTakeChunks * kChunk);
+        take = SweepWithNoise(kTakeChunks * kChunkSamples);
         harness.Command('rec+');
-        harness.RecordInChunks(take, kChunk);
+        harness.RecordInChunks(take, kChunkSamples);
         harness.Command('rec-');
     }
     void Select() { harness.Drag(harness.App().GetMainWindow()->GetMainWindow(), kSelectFrom, {kSelectTo}); }
@@ -96,8 +94,8 @@ TEST_P(SavedFormat, ReadsBackSampleForSampleAndOnlyAWholeTakeCountsAsSaved) {
     harness.ScriptSaveAnswer(path);
     if (c.selection) {
         Select();
-        first = Where() + kSelectFrom.h * kHop;
-        end = Where() + kSelectTo.h * kHop;
+        first = Where() + kSelectFrom.h * kDefaultHop;
+        end = Where() + kSelectTo.h * kDefaultHop;
         harness.Command('svsl');
     } else {
         harness.Command('svaf');

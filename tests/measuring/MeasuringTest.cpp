@@ -30,7 +30,6 @@ namespace {
 
 using namespace testsound;
 
-constexpr int kChunk = 882;
 // Panel 0 of the 900 x 512 main window, places 100 to 600 and rows 10 to 119:
 // samples 12800 to 76800 at the default hop of 128, bins 4 to 58 of 64.
 const Point kFrom{10, 100};
@@ -46,7 +45,7 @@ protected:
 
     void RecordAndStop(const std::vector<double>& sound) {
         harness.Command('rec+');
-        harness.RecordInChunks(Recorded(sound), kChunk);
+        harness.RecordInChunks(Recorded(sound), kChunkSamples);
         harness.Command('rec-');
     }
     void Select(Point from = kFrom, Point to = kTo) { harness.Drag(Main().GetMainWindow(), from, {to}); }
@@ -298,11 +297,11 @@ TEST_F(MeasuringTest, PointerOverThePlotReadsFrequencyNoteAndLevel) {
 TEST_F(MeasuringTest, WhileRecordingWithoutSelectionTheSpectrumIsTheLastSecond) {
     harness.Command('rec+');
     harness.Command('rfqv');
-    harness.RecordInChunks(Recorded(Tone(1500.0, 1.5)), kChunk);
+    harness.RecordInChunks(Recorded(Tone(1500.0, 1.5)), kChunkSamples);
     harness.Clock().Run(0.15);
     EXPECT_TRUE(Shows(Frequency(), "Live: the last second of the take"));
     EXPECT_NEAR(Value(Frequency(), "Peak Freq (Hz)").toDouble(), 1500.0, 2.0);
-    harness.RecordInChunks(Recorded(Tone(3000.0, 1.5)), kChunk);
+    harness.RecordInChunks(Recorded(Tone(3000.0, 1.5)), kChunkSamples);
     harness.Clock().Run(0.15);
     EXPECT_NEAR(Value(Frequency(), "Peak Freq (Hz)").toDouble(), 3000.0, 3.0);
     // A live update draws only what changed, and leaves the window as a whole

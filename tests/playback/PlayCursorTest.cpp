@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kChunk = 882;
-constexpr int kHop = 128;  // at the default transform size and bandwidth
 const QRgb kCursorPixel = qRgb(0, 0xC0, 0);
 
 class Cursor : public ::testing::Test {
@@ -23,7 +21,7 @@ public:
     void SetUp() override {
         SizeWindow(Window(), 800, 600, true);
         harness.Command('rec+');
-        harness.RecordInChunks(SweepWithNoise(600 * kChunk), kChunk);
+        harness.RecordInChunks(SweepWithNoise(600 * kChunkSamples), kChunkSamples);
         harness.Command('rec-');
         harness.Key('1', controlKey);
     }
@@ -65,7 +63,7 @@ TEST_P(CursorOnPicture, IsDrawnOnTheHeardColumnAndLeavesNoTrace) {
     GetParam().arrange(*this);
     const QImage before = Shown();
     harness.Key(' ');
-    Follow(5 * kHop);
+    Follow(5 * kDefaultHop);
     ASSERT_EQ(Line().GetLineRect(), GetParam().firstLine);
     ExpectPictureWithLine(before, Line().GetLineRect());
     Follow(GetParam().later);
@@ -77,26 +75,26 @@ TEST_P(CursorOnPicture, IsDrawnOnTheHeardColumnAndLeavesNoTrace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cursor, CursorOnPicture,
-    ::testing::Values(PictureCase{"GreySpectrogram", [](Cursor&) {}, MakeRect(0, 5, 128, 6), 920 * kHop,
+    ::testing::Values(PictureCase{"GreySpectrogram", [](Cursor&) {}, MakeRect(0, 5, 128, 6), 920 * kDefaultHop,
                                   MakeRect(128, 120, 256, 121)},
                       PictureCase{"ColourSpectrogram", [](Cursor& t) { t.harness.Command('colr'); },
-                                  MakeRect(0, 5, 128, 6), 920 * kHop, MakeRect(128, 120, 256, 121)},
+                                  MakeRect(0, 5, 128, 6), 920 * kDefaultHop, MakeRect(128, 120, 256, 121)},
                       PictureCase{"WaveForm", [](Cursor& t) { t.harness.Command('swdp'); }, MakeRect(0, 5, 128, 6),
-                                  920 * kHop, MakeRect(128, 120, 256, 121)},
+                                  920 * kDefaultHop, MakeRect(128, 120, 256, 121)},
                       // The selection's inverted pixels, from its column 100 of the second panel on.
                       PictureCase{"InASelection",
                                   [](Cursor& t) { t.harness.Drag(t.Window(), Point{140, 100}, {Point{250, 300}}); },
-                                  MakeRect(128, 105, 256, 106), 150 * kHop, MakeRect(128, 250, 256, 251)}),
+                                  MakeRect(128, 105, 256, 106), 150 * kDefaultHop, MakeRect(128, 250, 256, 251)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A redraw under the line (here, the switch to colour) is the picture from
 // then on: taking the line away must not bring back the grey pixels it covered.
 TEST_F(Cursor, LeavesNoOldPixelsAfterTheWindowWasRedrawnUnderIt) {
     harness.Key(' ');
-    Follow(5 * kHop);
+    Follow(5 * kDefaultHop);
     harness.Command('colr');
-    Follow(5 * kHop);
-    Follow(6 * kHop);
+    Follow(5 * kDefaultHop);
+    Follow(6 * kDefaultHop);
     harness.Key(' ');
     const QImage shown = Shown();
     harness.App().GetMainWindow()->RedrawWholeWindow();
@@ -106,9 +104,9 @@ TEST_F(Cursor, LeavesNoOldPixelsAfterTheWindowWasRedrawnUnderIt) {
 // Paged past, the sound being heard is in no column of the window.
 TEST_F(Cursor, IsHiddenWhileTheHeardSoundIsOutsideTheWindow) {
     harness.Key(' ');
-    Follow(5 * kHop);
+    Follow(5 * kDefaultHop);
     harness.Key('}');
-    Follow(6 * kHop);
+    Follow(6 * kDefaultHop);
     EXPECT_FALSE(Line().IsShown());
     const QImage shown = Shown();
     harness.App().GetMainWindow()->RedrawWholeWindow();

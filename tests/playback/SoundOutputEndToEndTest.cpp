@@ -25,7 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kChunk = 882;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -64,7 +63,7 @@ protected:
 
     void Record(const std::vector<int16_t>& take) {
         harness->Command('rec+');
-        input->QueueSamples(take, kChunk);
+        input->QueueSamples(take, kChunkSamples);
         harness->RecordQueuedSound();
         harness->Command('rec-');
     }
@@ -119,7 +118,7 @@ protected:
 // only once the end has been played.
 TEST_P(RealSoundOutput, PlaysTheWindowBitForBitAndStopsAtItsEnd) {
     const PlayCase& row = GetParam();
-    const std::vector<int16_t> take = SweepWithNoise(row.chunks * kChunk);
+    const std::vector<int16_t> take = SweepWithNoise(row.chunks * kChunkSamples);
     Record(take);
     ASSERT_TRUE(StartRecorder()) << "parec did not record the null sink's monitor";
     int64_t first = 0, count = 0;
@@ -202,7 +201,7 @@ long HeardUpTo(const std::vector<int16_t>& heard, const std::vector<int16_t>& ta
 // A stop is heard at once: what the server had queued is dropped, so no more
 // is heard than the output had processed by the stop.
 TEST_P(SoundOutputOnEachServer, StoppingEndsTheSoundAtOnce) {
-    const std::vector<int16_t> take = SweepWithNoise(200 * kChunk);
+    const std::vector<int16_t> take = SweepWithNoise(200 * kChunkSamples);
     ASSERT_TRUE(StartRecorder()) << "parec did not record the null sink's monitor";
     ASSERT_TRUE(PlayFor(take, 1.0));
     const double processed = output->ProcessedMicroseconds() / 1e6;
@@ -216,7 +215,7 @@ TEST_P(SoundOutputOnEachServer, StoppingEndsTheSoundAtOnce) {
 
 // A server that goes away while it plays ends the playing with a beep.
 TEST_P(SoundOutputOnEachServer, AServerThatGoesAwayEndsThePlaying) {
-    ASSERT_TRUE(PlayFor(SweepWithNoise(300 * kChunk), 0.5));
+    ASSERT_TRUE(PlayFor(SweepWithNoise(300 * kChunkSamples), 0.5));
     SoundServer::Kill(SIGKILL);
     EXPECT_TRUE(harness->RunInRealTimeUntil([&] { return !Player().GetIsPlaying(); }, 2.0))
         << "the playing went on without a server";
@@ -227,7 +226,7 @@ TEST_P(SoundOutputOnEachServer, AServerThatGoesAwayEndsThePlaying) {
 // Without a server the play request is refused with a beep, and the next
 // one plays once a server is back.
 TEST_P(SoundOutputOnEachServer, WithoutAServerThePlayRequestBeepsUntilOneIsBack) {
-    Record(SweepWithNoise(50 * kChunk));
+    Record(SweepWithNoise(50 * kChunkSamples));
     SoundServer::Kill(SIGKILL);
     harness->Key(' ');
     EXPECT_FALSE(Player().GetIsPlaying());

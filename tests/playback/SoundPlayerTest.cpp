@@ -20,12 +20,10 @@
 namespace {
 
 constexpr char kEscape = 27;
-constexpr int kChunk = 882;
 // An 800 x 600 window at the default settings: 4 panels of 128 rows, and
 // columns one hop of 128 samples apart, so a panel spans 102400 samples and
 // the window 409600.
-constexpr int kHop = 128;
-constexpr int kPanelRange = 800 * kHop;
+constexpr int kPanelRange = 800 * kDefaultHop;
 constexpr int kWindowRange = 4 * kPanelRange;
 
 // The table rows arrange the fixture from outside, so its helpers are public.
@@ -34,9 +32,9 @@ public:
     void SetUp() override { SizeWindow(Main().GetMainWindow(), 800, 600, true); }
 
     void Record(int chunks) {
-        take = SweepWithNoise(chunks * kChunk);
+        take = SweepWithNoise(chunks * kChunkSamples);
         harness.Command('rec+');
-        harness.RecordInChunks(take, kChunk);
+        harness.RecordInChunks(take, kChunkSamples);
         harness.Command('rec-');
     }
     void Select(Point from, Point to) { harness.Drag(Main().GetMainWindow(), from, {to}); }
@@ -81,13 +79,13 @@ TEST_P(PlayedRange, HandsTheOutputExactlyTheTakesSamples) {
 INSTANTIATE_TEST_SUITE_P(
     Playing, PlayedRange,
     ::testing::Values(RangeCase{"Window", 600, {}, {}, 0, kWindowRange},
-                      RangeCase{"SelectionInTheFirstPanel", 600, Point{40, 100}, Point{100, 300}, 100 * kHop,
-                                300 * kHop},
+                      RangeCase{"SelectionInTheFirstPanel", 600, Point{40, 100}, Point{100, 300}, 100 * kDefaultHop,
+                                300 * kDefaultHop},
                       RangeCase{"SelectionDraggedLeftInTheThirdPanel", 600, Point{300, 500}, Point{350, 20},
-                                2 * kPanelRange + 20 * kHop, 2 * kPanelRange + 500 * kHop},
-                      RangeCase{"WindowLongerThanTheTake", 200, {}, {}, 0, 200 * kChunk},
+                                2 * kPanelRange + 20 * kDefaultHop, 2 * kPanelRange + 500 * kDefaultHop},
+                      RangeCase{"WindowLongerThanTheTake", 200, {}, {}, 0, 200 * kChunkSamples},
                       RangeCase{"SelectionOverTheTakesEnd", 200, Point{140, 500}, Point{200, 700},
-                                kPanelRange + 500 * kHop, 200 * kChunk}),
+                                kPanelRange + 500 * kDefaultHop, 200 * kChunkSamples}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Playing, StartsFromTheWindowsFirstSampleAfterAMove) {
@@ -126,9 +124,9 @@ TEST_F(Playing, StopsByItselfAtTheEnd) {
     Record(600);
     Select(Point{40, 100}, Point{100, 110});
     harness.Key(' ');
-    ProcessAndFollow(10 * kHop - 1);
+    ProcessAndFollow(10 * kDefaultHop - 1);
     ASSERT_TRUE(Player().GetIsPlaying()) << "the last sample is still to come";
-    ProcessAndFollow(10 * kHop);
+    ProcessAndFollow(10 * kDefaultHop);
     EXPECT_FALSE(Player().GetIsPlaying());
     EXPECT_FALSE(Cursor().IsShown());
     EXPECT_EQ(Output().stops, 1);
@@ -159,7 +157,7 @@ TEST_F(Playing, StartingARecordingStopsThePlaying) {
 // Space ends a take when pressed; held on, its repeats must not play the take.
 TEST_F(Playing, SpaceHeldToEndATakeDoesNotPlayIt) {
     harness.Command('rec+');
-    harness.RecordInChunks(SweepWithNoise(20 * kChunk), kChunk);
+    harness.RecordInChunks(SweepWithNoise(20 * kChunkSamples), kChunkSamples);
     harness.Key(' ');
     ASSERT_FALSE(harness.App().GetSoundSourceInterface()->GetIsRecording());
     harness.Key(' ', 0, kEventRawKeyRepeat);
@@ -242,10 +240,10 @@ TEST_F(Playing, TheCursorFollowsTheProcessedSound) {
         int64_t processed;
         Rect line;
     };
-    for (const Stop& s : {Stop{0, MakeRect(0, 0, 128, 1)}, Stop{kHop - 1, MakeRect(0, 0, 128, 1)},
-                          Stop{kHop, MakeRect(0, 1, 128, 2)}, Stop{799 * kHop + 5, MakeRect(0, 799, 128, 800)},
+    for (const Stop& s : {Stop{0, MakeRect(0, 0, 128, 1)}, Stop{kDefaultHop - 1, MakeRect(0, 0, 128, 1)},
+                          Stop{kDefaultHop, MakeRect(0, 1, 128, 2)}, Stop{799 * kDefaultHop + 5, MakeRect(0, 799, 128, 800)},
                           Stop{kPanelRange, MakeRect(128, 0, 256, 1)},
-                          Stop{3 * kPanelRange + 402 * kHop, MakeRect(384, 402, 512, 403)}}) {
+                          Stop{3 * kPanelRange + 402 * kDefaultHop, MakeRect(384, 402, 512, 403)}}) {
         ProcessAndFollow(s.processed);
         EXPECT_EQ(Cursor().GetLineRect(), s.line) << "after " << s.processed << " samples";
     }

@@ -20,6 +20,9 @@
 
 class GWorldWrapper;
 
+// Samples from one spectrogram column to the next at the default settings.
+inline constexpr int kDefaultHop = 128;
+
 // A clock that moves only when told; it starts well past zero, as the
 // system's tick count does.
 class FakeClock {

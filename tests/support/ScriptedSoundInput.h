@@ -10,6 +10,9 @@
 #include <optional>
 #include <vector>
 
+// The samples of one chunk of input: 1/50 s, as the sound input hands it over.
+inline constexpr int kChunkSamples = 882;
+
 struct SoundInputScript {
     struct Chunk {
         std::vector<char> bytes;
@@ -20,7 +23,7 @@ struct SoundInputScript {
     // Queues raw bytes as one chunk.
     void QueueBytes(std::vector<char> bytes, short writeType = kSoundWriteAppend);
     // Queues samples as chunks of at most chunkSamples samples.
-    void QueueSamples(const std::vector<int16_t>& samples, int chunkSamples = 882);
+    void QueueSamples(const std::vector<int16_t>& samples, int chunkSamples = kChunkSamples);
     void QueueNullChunk();
 
     std::deque<Chunk> queue;

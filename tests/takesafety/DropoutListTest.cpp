@@ -20,9 +20,7 @@
 
 namespace {
 
-constexpr int kChunk = 882;
 constexpr int kTakeChunks = 200;  // 176400 samples, shorter than the window
-constexpr int kHop = 128;         // at the default settings
 constexpr int kPanelSize = 128;   // at the default settings
 constexpr int64_t kDropoutAt = 100000;
 constexpr int64_t kDropoutLength = 22050;
@@ -33,13 +31,13 @@ class Dropouts : public ::testing::Test {
 protected:
     void SetUp() override {
         SizeWindow(Main().GetMainWindow(), 800, 600, true);
-        take = SweepWithNoise(kTakeChunks * kChunk);
+        take = SweepWithNoise(kTakeChunks * kChunkSamples);
     }
     MainWindow& Main() { return *harness.App().GetMainWindow(); }
     int64_t Where() { return harness.App().GetWindowBufferPosition()->GetWindowPositionInBuffer(); }
     // The window pixel at the top of the column whose hop holds position.
     QPoint TickAt(int64_t position) {
-        const int64_t place = (position - Where()) / kHop;
+        const int64_t place = (position - Where()) / kDefaultHop;
         return {int(place % 800), int(place / 800) * kPanelSize};
     }
     bool Ticked(int64_t position) {
@@ -52,10 +50,10 @@ protected:
     }
     void Record(int firstChunks) {
         harness.Command('rec+');
-        harness.RecordInChunks({take.begin(), take.begin() + firstChunks * kChunk}, kChunk);
+        harness.RecordInChunks({take.begin(), take.begin() + firstChunks * kChunkSamples}, kChunkSamples);
     }
     void RecordRest(int firstChunks) {
-        harness.RecordInChunks({take.begin() + firstChunks * kChunk, take.end()}, kChunk);
+        harness.RecordInChunks({take.begin() + firstChunks * kChunkSamples, take.end()}, kChunkSamples);
         harness.Command('rec-');
     }
     void Report(int64_t position, int64_t length = kDropoutLength) {
@@ -79,10 +77,10 @@ TEST_P(DropoutTick, StandsAtTheTopOfItsColumnLiveAndInRedraws) {
     const int before = GetParam().reportedAfterItsColumn ? 150 : 50;
     Record(before);
     Report(kDropoutAt);
-    harness.RecordInChunks({take.begin() + before * kChunk, take.begin() + 160 * kChunk}, kChunk);
+    harness.RecordInChunks({take.begin() + before * kChunkSamples, take.begin() + 160 * kChunkSamples}, kChunkSamples);
     EXPECT_TRUE(Ticked(kDropoutAt)) << "live";
-    EXPECT_FALSE(Ticked(kDropoutAt - kHop)) << "the column before";
-    EXPECT_FALSE(Ticked(kDropoutAt + kHop)) << "the column after";
+    EXPECT_FALSE(Ticked(kDropoutAt - kDefaultHop)) << "the column before";
+    EXPECT_FALSE(Ticked(kDropoutAt + kDefaultHop)) << "the column after";
     RecordRest(160);
     EXPECT_TRUE(Ticked(kDropoutAt)) << "after the take";
     Main().RedrawWholeWindow();
@@ -118,7 +116,7 @@ TEST_F(Dropouts, MarkTheProgressBarInRedAndAreCountedInTheDataWindow) {
 
     Record(kTakeChunks);
     Report(position);
-    harness.RecordInChunks({take.begin(), take.begin() + kChunk}, kChunk);
+    harness.RecordInChunks({take.begin(), take.begin() + kChunkSamples}, kChunkSamples);
     EXPECT_TRUE(IsRed(WindowPixels(navigation).pixel(x, r.top + 3))) << "while recording";
     const QImage oneCount = WindowPixels(data.GetWindow());
     EXPECT_NE(oneCount, noCount);
