@@ -93,6 +93,13 @@ start)
             sleep 0.02
         done
     fi
+    # PipeWire's pulse server refuses defaults ("Not supported") until the
+    # session manager has made its settings store, which can come a moment
+    # after the pipe; the last try says why it failed.
+    for _ in $(seq 1 100); do
+        pactl set-default-source testsrc >/dev/null 2>&1 && pactl set-default-sink testsink >/dev/null 2>&1 && break
+        sleep 0.05
+    done
     pactl set-default-source testsrc
     pactl set-default-sink testsink
     if [ -n "${3:-}" ]; then
