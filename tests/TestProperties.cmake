@@ -6,8 +6,9 @@
 #   sanitizers  runs in the sanitizer pass (scripts/test-sanitizers.sh);
 #   long        takes half an hour of real time, and runs only when asked for
 #               (ctest -L long), not in the test script.
-# Only the tests that assert timing run alone; the rest, those of the real
-# sound path included, must hold beside their neighbours.
+# Only the tests that assert timing, and the two that keep a core busy beside
+# a real server, run alone; the rest, those of the real sound path included,
+# must hold beside their neighbours.
 # Every choice is a regular expression: ctest reads this file without the
 # build's policies, so it keeps to the commands CMake has always had.
 include_guard(GLOBAL)
@@ -20,14 +21,19 @@ set(tarvolin_slow_tests
 # the stall, a click's latency, the moment of a stop, and a restart's gap,
 # whose length the take estimates from the clock while no server runs.
 set(tarvolin_timing_tests "ReportsAStallLongerThanTheServerQueue|Latency|ClickWithinAChunk|TheMomentOfTheStop|TheTakeGoesOnWithTheGapMarked")
+# Tests that feed a real server far faster than real time keep a core busy
+# at normal priority; beside them PipeWire's pipe source (the tests' stand-in
+# for a sound card) drops or pads a cycle of sound, so they run alone too.
+set(tarvolin_busy_tests "StopsByItselfAtFull.*/PulseAudio|TakesABacklogWhole.*/PulseAudio")
 # The full take on PipeWire, whose pipe source keeps real time: 32 minutes.
 set(tarvolin_long_tests "StopsByItselfAtFull.*/PipeWire")
 # The stall test's tolerances do not hold in a sanitizer build; the dropout
 # detector's model tests, which run there, check the same arithmetic.
 set(tarvolin_unsanitized_tests "ReportsAStallLongerThanTheServerQueue")
 
-# Gives each of the program's tests its labels, runs the timing tests alone,
-# and has ctest start the slow ones first, so that they do not run last alone.
+# Gives each of the program's tests its labels, runs the timing and busy tests
+# alone, and has ctest start the slow ones first, so that they do not run last
+# alone.
 function(tarvolin_test_properties program tests)
   set(realtime "")
   if(program MATCHES "${tarvolin_realtime_programs}")
@@ -46,7 +52,7 @@ function(tarvolin_test_properties program tests)
     elseif(NOT test MATCHES "${tarvolin_unsanitized_tests}")
       list(APPEND labels sanitizers)
     endif()
-    if(test MATCHES "${tarvolin_timing_tests}")
+    if(test MATCHES "${tarvolin_timing_tests}|${tarvolin_busy_tests}")
       list(APPEND more RUN_SERIAL TRUE)
     endif()
     set_tests_properties("${test}" PROPERTIES LABELS "${labels}" ${more})
