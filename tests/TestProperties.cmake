@@ -6,9 +6,9 @@
 #   sanitizers  runs in the sanitizer pass (scripts/test-sanitizers.sh);
 #   long        takes half an hour of real time, and runs only when asked for
 #               (ctest -L long), not in the test script.
-# Only the tests that assert timing, and the two that keep a core busy beside
-# a real server, run alone; the rest, those of the real sound path included,
-# must hold beside their neighbours.
+# Only the tests that assert timing, and three that load a real server (below),
+# run alone; the rest, those of the real sound path included, must hold beside
+# their neighbours.
 # Every choice is a regular expression: ctest reads this file without the
 # build's policies, so it keeps to the commands CMake has always had.
 include_guard(GLOBAL)
@@ -21,10 +21,12 @@ set(tarvolin_slow_tests
 # the stall, a click's latency, the moment of a stop, and a restart's gap,
 # whose length the take estimates from the clock while no server runs.
 set(tarvolin_timing_tests "ReportsAStallLongerThanTheServerQueue|Latency|ClickWithinAChunk|TheMomentOfTheStop|TheTakeGoesOnWithTheGapMarked")
-# Tests that feed a real server far faster than real time keep a core busy
-# at normal priority; beside them PipeWire's pipe source (the tests' stand-in
-# for a sound card) drops or pads a cycle of sound, so they run alone too.
-set(tarvolin_busy_tests "StopsByItselfAtFull.*/PulseAudio|TakesABacklogWhole.*/PulseAudio")
+# PipeWire's pipe source (the tests' stand-in for a sound card) can drop or
+# pad a cycle of sound on a loaded machine, as PipeWire's own parec shows too,
+# most of all while a stream starts. So the test that starts ten takes on
+# PipeWire runs alone, and so do the two that keep a core busy beside a real
+# server by feeding it far faster than real time.
+set(tarvolin_busy_tests "ADialogHeldOpen.*/PipeWire|StopsByItselfAtFull.*/PulseAudio|TakesABacklogWhole.*/PulseAudio")
 # The full take on PipeWire, whose pipe source keeps real time: 32 minutes.
 set(tarvolin_long_tests "StopsByItselfAtFull.*/PipeWire")
 # The stall test's tolerances do not hold in a sanitizer build; the dropout
