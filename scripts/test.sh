@@ -6,9 +6,10 @@
 #
 # Most tests only compute; those labelled realtime mostly wait on the clock.
 # So the computing work (those tests, the sanitizer build, the sanitizer
-# build's computing tests) runs in the background at the lowest priority,
-# beside the tests against the clock, which get the processor whenever they
-# want it. A background part's output is printed when the part has ended.
+# build's computing tests) runs in the background, scheduled only when nothing
+# else wants the processor or the disk (SCHED_IDLE, idle I/O class), beside the
+# tests against the clock and their sound servers. A background part's output
+# is printed when the part has ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -36,7 +37,7 @@ list_tests() {
 start_in_background() {  # name command...
     local name=$1
     shift
-    (renice -n 19 -p "$BASHPID" >/dev/null && "$@") >"$logs/$name" 2>&1 &
+    (chrt --idle -p 0 "$BASHPID" && ionice -c 3 -p "$BASHPID" && "$@") >"$logs/$name" 2>&1 &
     background[$name]=$!
 }
 finish() {  # name
