@@ -265,13 +265,14 @@ private:
             // Whole blocks of 10 ms, as PacedFeeder writes them.
             const long due = std::min(total, long((SecondsSince(start) + lead) * 100) * 441);
             if (fd < 0 && (fd = open(SoundServer::fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0) {
-                fcntl(fd, F_SETFL, 0);
                 written = due;  // what fell due meanwhile is gone
             }
             if (fd >= 0 && written < due) {
                 std::vector<int16_t> block;
                 for (long i = written; i < due; ++i) block.push_back(signal(i));
-                if (write(fd, block.data(), block.size() * 2) < 0) {
+                // A server gone, or one that hangs on its way out and reads
+                // no more, gets no more; feeding goes on into the next one.
+                if (!WriteToPipe(fd, block.data(), long(block.size()))) {
                     close(fd);
                     fd = -1;
                 } else {
@@ -284,7 +285,7 @@ private:
         }
         if (fd >= 0 && SoundServer::PacesItsPipe()) {
             const std::vector<int16_t> silence(4410);
-            [[maybe_unused]] const auto n = write(fd, silence.data(), silence.size() * 2);
+            WriteToPipe(fd, silence.data(), long(silence.size()));
         }
         if (fd >= 0) close(fd);
         done = true;

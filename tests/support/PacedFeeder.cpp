@@ -2,8 +2,10 @@
 
 #include "PrivateSoundServer.h"
 
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #include <vector>
 
@@ -74,6 +76,26 @@ std::vector<SignalLoss> LossesInTake(const int16_t* take, long count, long first
     return losses;
 }
 
+bool WriteToPipe(int fd, const int16_t* samples, long count, std::chrono::milliseconds patience) {
+    using std::chrono::steady_clock;
+    const auto deadline = steady_clock::now() + patience;
+    const char* bytes = reinterpret_cast<const char*>(samples);
+    std::size_t left = std::size_t(count) * sizeof(int16_t);
+    while (left > 0) {
+        const ssize_t n = write(fd, bytes, left);
+        if (n > 0) {
+            bytes += n;
+            left -= std::size_t(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now());
+        pollfd room{fd, POLLOUT, 0};
+        if (wait.count() <= 0 || poll(&room, 1, int(wait.count())) <= 0) return false;
+    }
+    return true;
+}
+
 PacedFeeder::PacedFeeder(double seconds, double speed, long from)
     : thread([this, seconds, speed, from] { Feed(seconds, speed, from); }) {}
 
@@ -83,8 +105,9 @@ PacedFeeder::~PacedFeeder() {
 }
 
 void PacedFeeder::Feed(double seconds, double speed, long from) {
-    const int fd = open(SoundServer::fifo.c_str(), O_WRONLY);
+    const int fd = open(SoundServer::fifo.c_str(), O_WRONLY);  // waits for the server to read
     if (fd < 0) return;
+    fcntl(fd, F_SETFL, O_NONBLOCK);
     const long total = long(seconds * 44100);
     std::vector<int16_t> block(kBlock);
     // A pipe read at the pace of the server's clock must never run dry while
@@ -95,13 +118,13 @@ void PacedFeeder::Feed(double seconds, double speed, long from) {
     const auto start = std::chrono::steady_clock::now();
     for (long written = 0; written < total && !stop; written += kBlock) {
         for (int i = 0; i < kBlock; ++i) block[std::size_t(i)] = PlaceSignalAt(from + written + i);
-        if (write(fd, block.data(), block.size() * 2) < 0) break;
+        if (!WriteToPipe(fd, block.data(), kBlock)) break;
         std::this_thread::sleep_until(start - lead +
                                       std::chrono::microseconds(long(double(written + kBlock) * 1e6 / 44100 / speed)));
     }
     if (clocked && !stop) {
         const std::vector<int16_t> silence(4410);
-        [[maybe_unused]] const auto n = write(fd, silence.data(), silence.size() * 2);
+        WriteToPipe(fd, silence.data(), long(silence.size()));
     }
     close(fd);
     done = !stop;

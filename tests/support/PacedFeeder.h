@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -26,6 +27,13 @@ struct SignalLoss {
 // samples that are not the signal at all, as a sound library may deliver
 // at a gap, count with the loss they stand in.
 std::vector<SignalLoss> LossesInTake(const int16_t* take, long count, long first);
+
+// Writes count samples into a pipe opened without blocking, waiting at most
+// patience for room in it. False when the pipe is closed, or stays full as
+// it does once its reader has stopped reading: a server that hangs must not
+// hold its feeder, and with it the test, for ever.
+bool WriteToPipe(int fd, const int16_t* samples, long count,
+                 std::chrono::milliseconds patience = std::chrono::seconds(2));
 
 class PacedFeeder {
 public:

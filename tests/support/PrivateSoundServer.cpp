@@ -28,9 +28,27 @@ void SoundServer::Launch() {
     if (out) pclose(out);
 }
 
+namespace {
+
+// Whether every process of the group has gone within about seconds.
+bool GroupEnds(int group, double seconds) {
+    for (int i = 0; kill(-group, 0) == 0; ++i) {
+        if (i >= int(seconds * 100)) return false;
+        usleep(10000);
+    }
+    return true;
+}
+
+}  // namespace
+
 void SoundServer::Kill(int signal) {
     kill(-pid, signal);
-    for (int i = 0; i < 400 && kill(-pid, 0) == 0; ++i) usleep(10000);
+    // A PipeWire asked to end now and then hangs on its way out; then it is
+    // ended as a crash would end it, so that the next server gets its place.
+    if (!GroupEnds(pid, 4.0) && signal != SIGKILL) {
+        kill(-pid, SIGKILL);
+        GroupEnds(pid, 4.0);
+    }
 }
 
 void SoundServer::Stop() {

@@ -18,7 +18,8 @@ public:
     // Starts a server of the same kind in the same runtime folder, as a user
     // would start a new one after the old one went.
     static void Launch();
-    // Sends every process of the server a signal and waits until they have gone.
+    // Sends every process of the server a signal and waits until they have
+    // gone; those still there after a few seconds are killed.
     static void Kill(int signal);
     // Whether the server reads its pipe at the pace of its own clock and
     // sends silence while the pipe is empty, as PipeWire's does; PulseAudio's
