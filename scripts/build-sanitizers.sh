@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures and builds the tests with
-# AddressSanitizer and UndefinedBehaviorSanitizer (Debug) into build-sanitizers/.
+# AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitizers/.
+#
+# This build uses Clang, whose AddressSanitizer is the reference one and which
+# compiles the unoptimised, instrumented test code in about half GCC's time;
+# the normal build stays with GCC, so the code meets both compilers. The code
+# under test is optimised a little (-O1), as AddressSanitizer advises, and
+# keeps line tables (-g1), so that a report names each function, file and line.
+# Targets given as arguments are built alone; the test command builds the
+# programs that run against the clock first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# A folder configured for another compiler would be configured afresh without
+# the settings below, so it starts anew.
+if [ -f build-sanitizers/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' build-sanitizers/CMakeCache.txt; then
+    rm -rf build-sanitizers
+fi
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-cmake -S . -B build-sanitizers -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVOLIN_BENCH=OFF -DTARVOLIN_PRECOMPILED_HEADERS=ON -DTARVOLIN_UNITY_TESTS=ON \
+cmake -S . -B build-sanitizers -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DCMAKE_CXX_COMPILER=clang++ \
+    -DTARVOLIN_BENCH=OFF -DTARVOLIN_PRECOMPILED_HEADERS=ON -DTARVOLIN_UNITY_TESTS=ON \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
-cmake --build build-sanitizers --parallel "$(nproc)"
+cmake --build build-sanitizers --parallel "$(nproc)" ${1:+--target "$@"}

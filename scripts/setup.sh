@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config lld
+  build-essential clang cmake ninja-build pkg-config lld
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev
   libgl-dev libxkbcommon-dev
   libfftw3-dev

@@ -5,14 +5,16 @@
 # and runs them there too (TARVOLIN_SANITIZERS=0 leaves that build out).
 #
 # Most tests only compute; those labelled realtime mostly wait on the clock.
-# So the computing work (those tests, the sanitizer build, the sanitizer
-# build's computing tests) runs in the background, scheduled only when nothing
-# else wants the processor or the disk (SCHED_IDLE, idle I/O class), beside the
-# tests against the clock and their sound servers. A background part's output
-# is printed when the part has ended.
+# So the programs that run against the clock are built first, and their tests
+# run in the foreground while everything else (the rest of both builds and
+# the computing tests) runs in the background, scheduled only when nothing
+# else wants the processor or the disk (SCHED_IDLE, idle I/O class). The
+# sanitizer build's tests against the clock follow the normal build's, so
+# that the tests that must run alone (tests/TestProperties.cmake) still do.
+# A background part's output is printed when the part has ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+source scripts/run-tests.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 logs=$(mktemp -d)
@@ -20,12 +22,6 @@ trap 'rm -rf "$logs"' EXIT
 declare -A background
 failed=0
 
-# A test that runs against the clock can lose to a machine too busy for real
-# time; a failing test runs up to twice more, its first output stays in the
-# log, and a fault that shows every time still fails the run.
-run_tests() {
-    ctest --output-on-failure --repeat until-pass:3 --timeout 900 "$@"
-}
 sanitized() {
     (source scripts/sanitizer-environment.sh && "$@")
 }
@@ -51,20 +47,44 @@ finish() {  # name
     fi
     return "$status"
 }
+# The rest of the normal build, then its computing tests.
+normal_build_and_computing_tests() {
+    bash scripts/build.sh &&
+        list_tests build &&
+        run_tests --test-dir build -LE 'realtime|long' --parallel "$jobs"
+}
+# The sanitizer build's programs against the clock and their tests' list, a
+# mark that they are ready, then the rest of that build and its computing
+# tests (which run in shards, and need no list).
+sanitizer_build_and_computing_tests() {
+    bash scripts/build-sanitizers.sh realtime_test_programs &&
+        list_tests build-sanitizers &&
+        touch "$logs/sanitizer-realtime-built" &&
+        bash scripts/build-sanitizers.sh &&
+        sanitized run_tests --test-dir build-sanitizers -L sanitizers -LE realtime --parallel "$jobs"
+}
+# Whether the sanitizer build's programs against the clock are built; waits
+# while that part is still at work without its mark.
+sanitizer_realtime_built() {
+    while [ ! -e "$logs/sanitizer-realtime-built" ] && kill -0 "${background[sanitizer]}" 2>/dev/null; do
+        sleep 1
+    done
+    [ -e "$logs/sanitizer-realtime-built" ]
+}
 
-list_tests build
-start_in_background tests run_tests --test-dir build -LE 'realtime|long' --parallel "$jobs"
+bash scripts/build.sh realtime_test_programs
+start_in_background normal normal_build_and_computing_tests
 if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
-    start_in_background sanitizer-build bash scripts/build-sanitizers.sh
+    start_in_background sanitizer sanitizer_build_and_computing_tests
 fi
 echo "==== tests against the clock"
 run_tests --test-dir build -L realtime -LE long --parallel 4 || failed=1
-if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ] && finish sanitizer-build; then
-    list_tests build-sanitizers
-    start_in_background sanitizer-tests sanitized run_tests --test-dir build-sanitizers -L sanitizers -LE realtime --parallel "$jobs"
-    echo "==== sanitizer build: tests against the clock"
-    sanitized run_tests --test-dir build-sanitizers -L sanitizers -L realtime --parallel 4 || failed=1
-    finish sanitizer-tests || true
+if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
+    if sanitizer_realtime_built; then
+        echo "==== sanitizer build: tests against the clock"
+        sanitized run_tests --test-dir build-sanitizers -L sanitizers -L realtime --parallel 4 || failed=1
+    fi
+    finish sanitizer || true
 fi
-finish tests || true
+finish normal || true
 exit "$failed"

@@ -13,6 +13,26 @@ option(TARVOLIN_PRECOMPILED_HEADERS "Compile the headers the tests share once" O
 # compiles, and runs, every test file as a program of its own.
 option(TARVOLIN_UNITY_TESTS "Build one test program per folder, its files compiled together" OFF)
 
+# A sanitized test program takes about a sixth of a second to start, about as
+# long as its typical test takes to run, so one process per test spent a
+# third of the sanitizer build's test time starting. So where its programs
+# are built per folder, a program that only computes runs as shards, one per
+# test file it holds: each is one process that runs every n-th test, by
+# GoogleTest's own sharding, and ctest runs the shards side by side. A shard
+# that fails names its failing tests; run one alone with the program's
+# --gtest_filter. The tests that run against the clock keep a ctest test
+# each, for their labels and serial runs (TestProperties.cmake); so do the
+# tests that no sanitizer pass runs, which all live in those programs.
+function(run_test_program_in_shards program shards)
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${program}.Shard${index} COMMAND ${program})
+    set_tests_properties(${program}.Shard${index} PROPERTIES
+      LABELS sanitizers
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
+endfunction()
+
 set(tarvolin_shared_test_headers
     <gtest/gtest.h> <QString> <QWidget> <QImage> <QTemporaryDir> <QFile> <QDir> <QTimer>)
 
@@ -36,7 +56,10 @@ endfunction()
 # third of their compile time and gains nothing measurable, and its full debug
 # information another quarter. So it is compiled at -Og with line tables only
 # (-g1): a backtrace still names each function, file and line. The code under
-# test keeps its own optimisation and debug information.
+# test keeps its own optimisation and debug information. The sanitizer build
+# (Debug) optimises the code under test a little (-O1) but not the tests,
+# whose compile time that would double there.
 function(compile_test_code_lightly target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og> $<$<CONFIG:RelWithDebInfo>:-g1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og> $<$<CONFIG:RelWithDebInfo>:-g1>
+                                           $<$<CONFIG:Debug>:-O0>)
 endfunction()
