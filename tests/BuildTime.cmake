@@ -1,16 +1,16 @@
 # Shortens the build of the test programs without changing what they test.
-# The headers nearly every test includes are compiled once, in the support
-# library, and every test program reuses them. Because those headers then
-# reach every test, a test that forgot to include one would still compile;
-# so only the sanitizer build, whose unoptimised compiles spend the largest
-# share of their time reading headers, precompiles them, and the normal build
-# still compiles each file on its own includes.
-option(TARVOLIN_PRECOMPILED_HEADERS "Compile the headers the tests share once" OFF)
-# The same holds for compiling the test files of a folder a few at a time as
-# one unit (a unity build), which saves the sanitizer build about two fifths of
-# its test compiles: there a name one file declares could reach the next file
-# of its unit. So only the sanitizer build does it, and the normal build still
-# compiles, and runs, every test file as a program of its own.
+# The headers nearly every test includes (GoogleTest's and a few of Qt's) are
+# compiled once, in the support library, and every test program reuses them:
+# a test file then compiles in about two thirds of the time. Those headers
+# reach every test, so a test file that forgot to include one of them would
+# still compile; that is all they can hide, as a precompiled header means
+# exactly what its include would. Any other missing include still shows.
+option(TARVOLIN_PRECOMPILED_HEADERS "Compile the headers the tests share once" ON)
+# Compiling the test files of a folder a few at a time as one unit (a unity
+# build) saves the sanitizer build about two fifths of its test compiles, but
+# there a name one file declares could reach the next file of its unit and
+# change what it means. So only the sanitizer build does it, and the normal
+# build still compiles, and runs, every test file as a program of its own.
 option(TARVOLIN_UNITY_TESTS "Build one test program per folder, its files compiled together" OFF)
 
 # A sanitized test program takes about a sixth of a second to start, about as
@@ -52,14 +52,13 @@ function(reuse_shared_test_headers program support)
   endif()
 endfunction()
 
-# The test programs' own code is small and runs once; optimising it costs a
-# third of their compile time and gains nothing measurable, and its full debug
-# information another quarter. So it is compiled at -Og with line tables only
-# (-g1): a backtrace still names each function, file and line. The code under
-# test keeps its own optimisation and debug information. The sanitizer build
-# (Debug) optimises the code under test a little (-O1) but not the tests,
-# whose compile time that would double there.
+# The test programs' own code is small and runs once; optimising it costs
+# about a third of its compile time (in the sanitizer build, half) and gains
+# nothing measurable, and its full debug information another quarter. So it is
+# compiled unoptimised (-O0) with line tables only (-g1 in the normal build;
+# the sanitizer build gives all its code -g1): a backtrace still names each
+# function, file and line. The code under test keeps its own optimisation and
+# debug information.
 function(compile_test_code_lightly target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og> $<$<CONFIG:RelWithDebInfo>:-g1>
-                                           $<$<CONFIG:Debug>:-O0>)
+  target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()

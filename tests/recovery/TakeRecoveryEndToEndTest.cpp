@@ -138,7 +138,9 @@ TEST_P(TakeSurvivesAKill, EverySampleInTheBufferBeforeTheKillIsRecovered) {
     ASSERT_GE(recovered, told);
     const int16_t* samples = buffer.GetStart();
     const long lead = LeadingSilence(samples, recovered);
-    if (!SoundServer::PacesItsPipe()) ASSERT_EQ(lead, 0) << "the recovered take begins with silence";
+    if (!SoundServer::PacesItsPipe()) {
+        ASSERT_EQ(lead, 0) << "the recovered take begins with silence";
+    }
     ASSERT_GE(recovered - lead, 44100) << "the recovered take holds only " << recovered - lead << " samples of the signal";
     const long first = PlaceInSignal(samples + lead);
     ASSERT_GE(first, 0) << "the recovered take does not go on with the signal after its silence";
