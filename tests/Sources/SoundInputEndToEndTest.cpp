@@ -258,6 +258,7 @@ public:
 
 private:
     void Feed(double seconds) {
+        KeepTimeLikeACard();
         const long total = long(seconds * 44100);
         int fd = -1;
         long written = 0;

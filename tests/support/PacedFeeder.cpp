@@ -6,6 +6,8 @@
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -96,6 +98,12 @@ bool WriteToPipe(int fd, const int16_t* samples, long count, std::chrono::millis
     return true;
 }
 
+void KeepTimeLikeACard() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
+
 PacedFeeder::PacedFeeder(double seconds, double speed, long from)
     : thread([this, seconds, speed, from] { Feed(seconds, speed, from); }) {}
 
@@ -105,6 +113,7 @@ PacedFeeder::~PacedFeeder() {
 }
 
 void PacedFeeder::Feed(double seconds, double speed, long from) {
+    KeepTimeLikeACard();
     const int fd = open(SoundServer::fifo.c_str(), O_WRONLY);  // waits for the server to read
     if (fd < 0) return;
     fcntl(fd, F_SETFL, O_NONBLOCK);

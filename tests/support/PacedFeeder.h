@@ -35,6 +35,12 @@ std::vector<SignalLoss> LossesInTake(const int16_t* take, long count, long first
 bool WriteToPipe(int fd, const int16_t* samples, long count,
                  std::chrono::milliseconds patience = std::chrono::seconds(2));
 
+// Gives the calling thread, a feeder that stands in for a sound card, the
+// processor before the programs under test where the system allows it (as
+// root, or with a real-time limit): a card's sound arrives on time however
+// busy the machine is. Elsewhere the thread stays as it was.
+void KeepTimeLikeACard();
+
 class PacedFeeder {
 public:
     // Writes seconds of the signal into SoundServer::fifo, at speed times
