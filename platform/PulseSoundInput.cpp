@@ -18,12 +18,16 @@ constexpr int kRate = 44100;
 constexpr int kBytesPerSecond = kRate * 2;
 // The stream hands sound over one chunk (1/50 s) at a time, as soon as it is
 // there; the server's own queue behind it stays as large as the server likes.
-// PipeWire's pulse server runs its graph in cycles of the fragment's length
-// and sends a fragment only once it is whole, so its sound arrives about two
-// fragments after it reached the server: there a fragment is half a chunk,
-// which keeps a sound's column within a chunk and 30 ms of its arrival.
+// PipeWire's pulse server (0.3.65, Debian 12's) loses and repeats parts of a
+// record stream whose fragment is shorter than about two cycles of its graph:
+// at 10 ms and at 20 ms a take of 10 s now and then lacks a stretch of one or
+// two cycles, or holds half a stretch of silence and half of later sound, and
+// nothing in the stream's counts or timing tells. Fragments of 25 ms came out
+// whole at the graph's cycles of 512 and of 1024 samples (bench/README.md),
+// so there a fragment is 1102 samples, which keeps a sound's column within
+// two chunks and 30 ms of its arrival.
 constexpr uint32_t kFragmentBytes = 1764;
-constexpr uint32_t kPipeWireFragmentBytes = kFragmentBytes / 2;
+constexpr uint32_t kPipeWireFragmentBytes = 2204;
 // Sound kept while the application does not take it: the longest take and a
 // minute more, so a take is never cut short by a busy application.
 constexpr int64_t kBacklogBytes = 33LL * 60 * kBytesPerSecond;
@@ -203,7 +207,7 @@ private:
     // PipeWire's pulse server skips sound that a stream left unread too long
     // and says so in the stream's read index; PulseAudio drops it silently,
     // and there the arrival of the sound is set against the clock. The two
-    // also differ in how a fragment is delivered (see kPipeWireFragmentBytes).
+    // also differ in the fragments they deliver whole (see kPipeWireFragmentBytes).
     static void OnServerInfo(pa_context*, const pa_server_info* info, void* data) {
         auto* self = static_cast<PulseSoundInput*>(data);
         self->serverTellsSkips = info && info->server_name && std::strstr(info->server_name, "PipeWire");

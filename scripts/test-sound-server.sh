@@ -10,6 +10,8 @@
 #       OWNER_PID the server is stopped when that process ends, even if it
 #       crashed. PulseAudio is the default.
 #   test-sound-server.sh stop GROUP
+# TARVOLIN_PIPEWIRE_MIN_QUANTUM sets PipeWire's shortest cycle (512 by
+# default; PipeWire's own default, a desktop's, is 32).
 set -euo pipefail
 
 # PulseAudio alone, with the modules loaded from its command line.
@@ -33,11 +35,11 @@ start_pipewire() {
     # The graph runs at the pipe's rate, so nothing is resampled, and in cycles
     # of at least 512 samples: the shortest cycles, which a 10 ms fragment
     # asks for, miss a cycle now and then on a loaded two-core machine.
-    cat >"$config/pipewire/pipewire.conf.d/rate.conf" <<'EOF'
+    cat >"$config/pipewire/pipewire.conf.d/rate.conf" <<EOF
 context.properties = {
     default.clock.rate = 44100
     default.clock.allowed-rates = [ 44100 ]
-    default.clock.min-quantum = 512
+    default.clock.min-quantum = ${TARVOLIN_PIPEWIRE_MIN_QUANTUM:-512}
 }
 EOF
     rm -rf "$dir/bus" "$dir/pipewire-0" "$dir/pipewire-0.lock" "$dir/pulse"

@@ -16,22 +16,24 @@ include_guard(GLOBAL)
 set(tarvolin_realtime_programs
     "^(SoundInputEndToEndTest|SoundInputStallTest|SoundOutputEndToEndTest|FullTakeTest|TakeRecoveryEndToEndTest|PulseDevicesTest)$")
 set(tarvolin_slow_tests
-    "KeepTheInvariantsAfterEveryEvent|RepeatedMoves.*32767x1056|AMarkFarWiderThanTheWindow|StopsByItselfAtFull|TakesABacklogWhole|ADialogHeldOpen|ServerDoesNotReturn|ReportsAStall")
+    "TenTakesOfTenSeconds|KeepTheInvariantsAfterEveryEvent|RepeatedMoves.*32767x1056|AMarkFarWiderThanTheWindow|StopsByItselfAtFull|TakesABacklogWhole|ADialogHeldOpen|ServerDoesNotReturn|ReportsAStall")
 # Tests that assert how long something took, or where in time it happened:
 # the stall, a click's latency, the moment of a stop, and a restart's gap,
 # whose length the take estimates from the clock while no server runs.
-set(tarvolin_timing_tests "ReportsAStallLongerThanTheServerQueue|Latency|ClickWithinAChunk|TheMomentOfTheStop|TheTakeGoesOnWithTheGapMarked")
-# PipeWire's pipe source (the tests' stand-in for a sound card) can drop or
-# pad a cycle of sound on a loaded machine, as PipeWire's own parec shows too,
-# most of all while a stream starts. So the test that starts ten takes on
-# PipeWire runs alone, and so do the two that keep a core busy beside a real
-# server by feeding it far faster than real time.
-set(tarvolin_busy_tests "ADialogHeldOpen.*/PipeWire|StopsByItselfAtFull.*/PulseAudio|TakesABacklogWhole.*/PulseAudio")
+set(tarvolin_timing_tests "ReportsAStallLongerThanTheServerQueue|Latency|ClickWithinItsServersLatency|TheMomentOfTheStop|TheTakeGoesOnWithTheGapMarked")
+# Beside the tests against the clock runs only what a user's desktop has: a
+# row that keeps the program's main thread from the sound for a while (a
+# sleep, a dialog, a backlog), floods a server far faster than real time,
+# or records ten takes on an otherwise idle machine, runs alone.
+set(tarvolin_busy_tests
+    "ADialogHeldOpen|StopsByItselfAtFull.*/PulseAudio|TakesABacklogWhole|WhileTheMainThreadIsBusy|BusyMainThread|TenTakesOfTenSeconds")
 # The full take on PipeWire, whose pipe source keeps real time: 32 minutes.
 set(tarvolin_long_tests "StopsByItselfAtFull.*/PipeWire")
 # The stall test's tolerances do not hold in a sanitizer build; the dropout
-# detector's model tests, which run there, check the same arithmetic.
-set(tarvolin_unsanitized_tests "ReportsAStallLongerThanTheServerQueue")
+# detector's model tests, which run there, check the same arithmetic. The ten
+# takes prove the server's stream, not the program's memory, and the other
+# takes of the sanitizer pass run the same code.
+set(tarvolin_unsanitized_tests "ReportsAStallLongerThanTheServerQueue|TenTakesOfTenSeconds")
 
 # Gives each of the program's tests its labels, runs the timing and busy tests
 # alone, and has ctest start the slow ones first, so that they do not run last

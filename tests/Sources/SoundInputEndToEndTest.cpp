@@ -109,17 +109,23 @@ protected:
 
     // The take must hold the fed signal from its start, unbroken, with
     // nothing but silence around it.
-    void ExpectTheFedSignal(long fed) {
+    void ExpectTheFedSignal(long fed) { EXPECT_EQ(WhatTheTakeLacks(fed), ""); }
+
+    // Where the take is not the fed signal with silence around it, or
+    // nothing when it is.
+    std::string WhatTheTakeLacks(long fed) {
         const long recorded = Recorded();
         const long lead = LeadingSilence();
-        if (!SoundServer::PacesItsPipe()) {
-            ASSERT_EQ(lead, 0) << "the take begins with silence";
-        }
-        ASSERT_GE(recorded - lead, fed) << "the take lacks the end of the signal";
+        if (!SoundServer::PacesItsPipe() && lead != 0) return "the take begins with silence";
+        if (recorded - lead < fed) return "the take lacks the end of the signal; " + TakeStory(lead);
         for (long i = 0; i < fed; ++i) {
-            ASSERT_EQ(Samples()[lead + i], PlaceSignalAt(i)) << "sample " << i << " of the signal; " << TakeStory(lead);
+            if (Samples()[lead + i] != PlaceSignalAt(i))
+                return "sample " + std::to_string(i) + " of the signal is wrong; " + TakeStory(lead);
         }
-        for (long i = lead + fed; i < recorded; ++i) ASSERT_EQ(Samples()[i], 0) << "sample " << i << " after the signal";
+        for (long i = lead + fed; i < recorded; ++i) {
+            if (Samples()[i] != 0) return "sample " + std::to_string(i) + " after the signal is not silent";
+        }
+        return "";
     }
 
     // What a take that is not the fed signal holds instead, so that a failure
@@ -231,6 +237,29 @@ TEST_P(RealSoundInput, ADialogHeldOpenDuringATakeLosesNothingAndMarksNothing) {
     SetSoundSettingsDialogScript(nullptr);
 }
 
+// Ten takes of 10 s fed in real time, as a card delivers sound, each whole
+// and bit for bit with no dropout listed: a fault of the stream that comes
+// every few seconds, or in one take of several, hides in a short take.
+TEST_P(RealSoundInput, TenTakesOfTenSecondsAreEachWholeAndBitForBit) {
+    constexpr int kTakes = 10;
+    constexpr long kFed = 10 * 44100;
+    int whole = 0;
+    for (int take = 1; take <= kTakes; ++take) {
+        harness->Command('rec+');
+        ASSERT_TRUE(Source().GetIsRecording());
+        {
+            PacedFeeder feeder(10.0);
+            Record(feeder);
+        }
+        harness->Command('rec-');
+        const std::string lacks = WhatTheTakeLacks(kFed);
+        EXPECT_EQ(lacks, "") << "take " << take;
+        EXPECT_TRUE(Dropouts().empty()) << "take " << take << ": " << TakeStory(LeadingSilence());
+        whole += lacks.empty() && Dropouts().empty();
+    }
+    std::printf("%d of %d takes of 10 s whole and bit for bit\n", whole, kTakes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, RealSoundInput, kEverySoundServer, SoundServerName);
 
 // Feeds sound at the place the clock says, as a card goes on capturing
@@ -304,16 +333,19 @@ private:
 // Built with the sanitizers the program runs several times slower; there
 // the figures are held to twice as much.
 #ifdef __SANITIZE_ADDRESS__
-constexpr double kMostLatency = 0.100, kStopTolerance = 0.06;
+constexpr double kSlower = 2.0;
 #else
-constexpr double kMostLatency = 0.050, kStopTolerance = 0.03;
+constexpr double kSlower = 1.0;
 #endif
+constexpr double kStopTolerance = 0.03 * kSlower;
 
 // A click falls due every 0.3 s; each is timed from when it reached the
 // server (its write into the server's pipe ended) to the end of the idle
-// pass that drew its column (the pass that stores a
-// chunk analyses and draws it). The figure allowed is one chunk and 30 ms.
-TEST_P(RealSoundInput, DrawsEachClickWithinAChunkAndThirtyMillisecondsOfItsArrival) {
+// pass that drew its column (the pass that stores a chunk analyses and
+// draws it). The figure allowed is one chunk and 30 ms on PulseAudio, and
+// two chunks and 30 ms on PipeWire, whose pulse server delivers a record
+// stream whole only in fragments of a chunk (platform/PulseSoundInput.cpp).
+TEST_P(RealSoundInput, DrawsEachClickWithinItsServersLatencyTarget) {
     constexpr long kEvery = 13230, kClicks = 12;
     harness->Command('rec+');
     ASSERT_TRUE(Source().GetIsRecording());
@@ -337,7 +369,8 @@ TEST_P(RealSoundInput, DrawsEachClickWithinAChunkAndThirtyMillisecondsOfItsArriv
     std::string told = "latencies (ms):";
     for (double latency : latencies) told += " " + std::to_string(int(latency * 1000));
     std::printf("%s\n", told.c_str());
-    for (double latency : latencies) EXPECT_LE(latency, kMostLatency) << told;
+    const double most = (SoundServer::PacesItsPipe() ? 0.070 : 0.050) * kSlower;
+    for (double latency : latencies) EXPECT_LE(latency, most) << told;
 }
 
 // A server that goes away during a take and comes back (PipeWire restarts

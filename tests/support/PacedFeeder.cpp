@@ -6,6 +6,9 @@
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
+#include <algorithm>
+#include <deque>
+#include <unordered_map>
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
@@ -18,19 +21,66 @@ constexpr long kRate = 44100;
 constexpr int kTold = 4;  // samples in a row that tell a place
 constexpr long kLongestLoss = 70 * kRate;  // looked for beyond a gap
 
+// Where in the signal any four samples in a row stand, for the places of a
+// window that slides forward along a take: each place is looked up once and
+// added once, so describing a take costs time in proportion to its length
+// and the longest loss searched, never their product.
+class SignalIndex {
+public:
+    explicit SignalIndex(long from) : begin(from), end(from) {}
+
+    // The place in [from, from + kLongestLoss) whose samples the take's next
+    // ones are, or -1. Places before from are no longer looked for.
+    long Find(const int16_t* take, long from) {
+        DropBefore(from);
+        const uint64_t key = KeyOf(take);
+        for (;;) {
+            const auto hit = places.find(key);
+            if (hit != places.end() && hit->second >= from) return hit->second;
+            if (end >= from + kLongestLoss) return -1;
+            Extend(std::min(from + kLongestLoss, end + std::max<long>(end - begin, 4096)));
+        }
+    }
+
+private:
+    static uint64_t KeyOf(const int16_t* samples) {
+        uint64_t key = 0;
+        for (int k = 0; k < kTold; ++k) key = key << 16 | uint16_t(samples[k]);
+        return key;
+    }
+    // Each new place's key is the last one's shifted by one sample.
+    void Extend(long to) {
+        for (; end < to; ++end) {
+            if (keys.empty()) {
+                for (int k = 0; k < kTold - 1; ++k) rolling = rolling << 16 | uint16_t(PlaceSignalAt(end + k));
+            }
+            rolling = rolling << 16 | uint16_t(PlaceSignalAt(end + kTold - 1));
+            keys.push_back(rolling);
+            places.emplace(rolling, end);
+        }
+    }
+    void DropBefore(long from) {
+        for (; begin < std::min(from, end); ++begin) {
+            places.erase(keys.front());
+            keys.pop_front();
+        }
+        if (begin < from) {
+            begin = end = from;
+            rolling = 0;
+        }
+    }
+
+    long begin, end;  // the places indexed
+    uint64_t rolling = 0;  // the key of the place before end
+    std::deque<uint64_t> keys;  // of the places indexed, in order
+    std::unordered_map<uint64_t, long> places;
+};
+
 bool MatchesAt(const int16_t* take, long place) {
     for (int k = 0; k < kTold; ++k) {
         if (take[k] != PlaceSignalAt(place + k)) return false;
     }
     return true;
-}
-
-// The place, in [from, to), whose samples the take's next ones are, or -1.
-long PlaceAmong(const int16_t* take, long from, long to) {
-    for (long place = from; place < to; ++place) {
-        if (MatchesAt(take, place)) return place;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -45,7 +95,12 @@ int16_t PlaceSignalAt(long i) {
     return int16_t(long(x % 30001) - 15000);
 }
 
-long PlaceInSignal(const int16_t* take) { return PlaceAmong(take, 0, 30 * kRate); }
+long PlaceInSignal(const int16_t* take) {
+    for (long place = 0; place < 30 * kRate; ++place) {
+        if (MatchesAt(take, place)) return place;
+    }
+    return -1;
+}
 
 long LeadingSilence(const int16_t* take, long count) {
     long i = 0;
@@ -55,6 +110,7 @@ long LeadingSilence(const int16_t* take, long count) {
 
 std::vector<SignalLoss> LossesInTake(const int16_t* take, long count, long first) {
     std::vector<SignalLoss> losses;
+    SignalIndex index(first);
     long place = first;  // of the take's sample i in the signal
     long i = 0;
     while (i + kTold <= count) {
@@ -64,12 +120,12 @@ std::vector<SignalLoss> LossesInTake(const int16_t* take, long count, long first
             continue;
         }
         // Skips samples that are not the signal until the signal goes on.
-        const long lostAt = i;
-        long found = PlaceAmong(take + i, place, place + kLongestLoss);
         // Silence, as a server may send while no sound comes, is passed over
         // without a search.
+        const long lostAt = i;
+        long found = index.Find(take + i, place);
         while (found < 0 && i + kTold < count) {
-            if (take[++i] != 0) found = PlaceAmong(take + i, place, place + kLongestLoss);
+            if (take[++i] != 0) found = index.Find(take + i, place);
         }
         if (found < 0) break;
         losses.push_back({lostAt, found - place - (i - lostAt)});
