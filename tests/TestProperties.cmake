@@ -23,17 +23,21 @@ set(tarvolin_slow_tests
 set(tarvolin_timing_tests "ReportsAStallLongerThanTheServerQueue|Latency|ClickWithinItsServersLatency|TheMomentOfTheStop|TheTakeGoesOnWithTheGapMarked")
 # Beside the tests against the clock runs only what a user's desktop has: a
 # row that keeps the program's main thread from the sound for a while (a
-# sleep, a dialog, a backlog), floods a server far faster than real time,
-# or records ten takes on an otherwise idle machine, runs alone.
+# sleep, a backlog), floods a server far faster than real time, starts ten
+# takes on PipeWire (with a dialog held open), or records ten takes on an
+# otherwise idle machine, runs alone.
 set(tarvolin_busy_tests
-    "ADialogHeldOpen|StopsByItselfAtFull.*/PulseAudio|TakesABacklogWhole|WhileTheMainThreadIsBusy|BusyMainThread|TenTakesOfTenSeconds")
+    "ADialogHeldOpen.*/PipeWire|StopsByItselfAtFull.*/PulseAudio|TakesABacklogWhole|WhileTheMainThreadIsBusy|BusyMainThread|TenTakesOfTenSeconds")
 # The full take on PipeWire, whose pipe source keeps real time: 32 minutes.
 set(tarvolin_long_tests "StopsByItselfAtFull.*/PipeWire")
 # The stall test's tolerances do not hold in a sanitizer build; the dropout
 # detector's model tests, which run there, check the same arithmetic. The ten
-# takes prove the server's stream, not the program's memory, and the other
-# takes of the sanitizer pass run the same code.
-set(tarvolin_unsanitized_tests "ReportsAStallLongerThanTheServerQueue|TenTakesOfTenSeconds")
+# takes, and the long rows on PipeWire that run alone (a minute's backlog,
+# ten takes with a dialog), prove the server's stream and the program's
+# timing rather than its memory: their PulseAudio rows, and the other takes
+# of the sanitizer pass, run the same code.
+set(tarvolin_unsanitized_tests
+    "ReportsAStallLongerThanTheServerQueue|TenTakesOfTenSeconds|ADialogHeldOpen.*/PipeWire|TakesABacklogWhole.*/PipeWire")
 
 # Gives each of the program's tests its labels, runs the timing and busy tests
 # alone, and has ctest start the slow ones first, so that they do not run last
