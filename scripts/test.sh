@@ -10,7 +10,11 @@
 # the computing tests) runs in the background, scheduled only when nothing
 # else wants the processor or the disk (SCHED_IDLE, idle I/O class). The
 # sanitizer build's tests against the clock follow the normal build's, so
-# that the tests that must run alone (tests/TestProperties.cmake) still do.
+# that the tests that must run alone (tests/TestProperties.cmake) still do;
+# of those, only the ones that may run beside others run in the sanitizer
+# build here: the rows that run alone prove timing and the server's stream,
+# and their code runs in the other rows too (scripts/test-sanitizers.sh runs
+# them all).
 # A background part's output is printed when the part has ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -82,7 +86,7 @@ run_tests --test-dir build -L realtime -LE long --parallel 4 || failed=1
 if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
     if sanitizer_realtime_built; then
         echo "==== sanitizer build: tests against the clock"
-        sanitized run_tests --test-dir build-sanitizers -L sanitizers -L realtime --parallel 4 || failed=1
+        sanitized run_tests --test-dir build-sanitizers -L sanitizers -L realtime -LE alone --parallel 4 || failed=1
     fi
     finish sanitizer || true
 fi

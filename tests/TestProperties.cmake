@@ -5,7 +5,8 @@
 #   slow        takes more than about ten seconds in the normal build;
 #   sanitizers  runs in the sanitizer pass (scripts/test-sanitizers.sh);
 #   long        takes half an hour of real time, and runs only when asked for
-#               (ctest -L long), not in the test script.
+#               (ctest -L long), not in the test script;
+#   alone       runs with no other test beside it (below).
 # Only the tests that assert timing, and three that load a real server (below),
 # run alone; the rest, those of the real sound path included, must hold beside
 # their neighbours.
@@ -61,6 +62,7 @@ function(tarvolin_test_properties program tests)
       list(APPEND labels sanitizers)
     endif()
     if(test MATCHES "${tarvolin_timing_tests}|${tarvolin_busy_tests}")
+      list(APPEND labels alone)
       list(APPEND more RUN_SERIAL TRUE)
     endif()
     set_tests_properties("${test}" PROPERTIES LABELS "${labels}" ${more})
