@@ -1,5 +1,6 @@
 #include "FFTInterface.h"
 
+#include "AntiAliasFilter.h"
 #include "FFTRoutines.h"
 
 #include <cmath>
@@ -34,7 +35,20 @@ void FFTInterface::SetNumSamplesPerPlot(long n) {
     if (!samples) throw std::bad_alloc();
 }
 
+bool FFTInterface::Filter(const int16_t* first, long stride) {
+    const AntiAliasFilter* filter = AntiAliasFilter::ForStride(int(stride));
+    if (!filter) return false;
+    filtered.resize(std::size_t(numSamplesPerPlot));
+    filter->Decimate(first, soundStart ? soundStart : first, nullptr, numSamplesPerPlot, filtered.data(),
+                     filterScratch);
+    return true;
+}
+
 void FFTInterface::Feed16bitSamples(const int16_t* first, long stride) {
+    if (Filter(first, stride)) {
+        for (long i = 0; i < numSamplesPerPlot; ++i) samples[i] = filtered[std::size_t(i)];
+        return;
+    }
     for (long i = 0; i < numSamplesPerPlot; ++i) samples[i] = (float)first[i * stride];
 }
 
@@ -48,7 +62,11 @@ void FFTInterface::CalculateFFT() {
 // same floats as feeding it first.
 void FFTInterface::TransformSamples(const int16_t* first, long stride) {
     const long n = numSamplesPerPlot;
-    for (long i = 0; i < n; ++i) samples[i] = (float)(hannWindow[i] * first[i * stride]);
+    if (Filter(first, stride)) {
+        for (long i = 0; i < n; ++i) samples[i] = (float)(hannWindow[i] * filtered[std::size_t(i)]);
+    } else {
+        for (long i = 0; i < n; ++i) samples[i] = (float)(hannWindow[i] * first[i * stride]);
+    }
     TransformWindowed();
 }
 

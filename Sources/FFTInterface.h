@@ -1,10 +1,13 @@
 // Turns one transform's worth of recorded samples into a power spectrum: a
 // periodic Hann window, a real FFT of N points and the squared magnitudes of the
-// first N/2 bins. N is a power of two; the object starts at 256.
+// first N/2 bins. N is a power of two; the object starts at 256. At a stride
+// above 1 the sound is low-passed before the stride takes its samples
+// (AntiAliasFilter), so nothing above the new top frequency folds into the band.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class FFTInterface {
 public:
@@ -17,8 +20,14 @@ public:
     // become invalid.
     void SetNumSamplesPerPlot(long n);
 
+    // Where the recorded sound begins. At a stride above 1 the filter reads
+    // the sound around each sample it takes: silence before this sample, and
+    // up to AntiAliasReach(stride) samples past the transform's last one,
+    // which callers make sure are recorded. Unset, it is the first sample fed.
+    void SetSoundStart(const int16_t* start) { soundStart = start; }
+
     // Takes N samples: first[0], first[stride], ... first[(N - 1) * stride], with
-    // stride counted in samples.
+    // stride counted in samples; above a stride of 1, of the low-passed sound.
     void Feed16bitSamples(const int16_t* first, long stride);
 
     // Windows the fed samples, transforms them and fills the spectrum.
@@ -35,6 +44,9 @@ public:
 
 private:
     void TransformWindowed();  // the windowed samples into the spectrum
+    // The low-passed sound at first[i * stride] into filtered; false at a
+    // stride that takes every sample.
+    bool Filter(const int16_t* first, long stride);
 
     struct RowDeleter {
         void operator()(float* row) const;
@@ -48,4 +60,7 @@ private:
     std::unique_ptr<float[], RowDeleter> samples;
     std::unique_ptr<double[]> spectrum;
     std::unique_ptr<double[]> hannWindow;  // the N window factors, made with the arrays
+    const int16_t* soundStart = nullptr;
+    std::vector<float> filtered;       // N low-passed samples
+    std::vector<float> filterScratch;  // the filter's working room
 };

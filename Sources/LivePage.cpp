@@ -43,8 +43,8 @@ bool LivePage::Return() {
 int64_t LivePage::Resume(const PageGeometry& page, int64_t recorded) {
     int64_t start = GetPosition();
     if (page.Places() == 0) return -1;
-    const int64_t span = page.Span(), range = page.PageSamples();
-    if (start + span <= recorded) start += (recorded - span - start) / range * range;
+    const int64_t reach = page.Reach(), range = page.PageSamples();
+    if (start + reach <= recorded) start += (recorded - reach - start) / range * range;
     nextPlace = SInt32(page.WholePlaces(start, recorded));
     if (start != GetPosition()) SetPosition(SInt32(start));
     return page.FirstSample(start, nextPlace);

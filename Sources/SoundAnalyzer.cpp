@@ -94,7 +94,7 @@ void SoundAnalyzer::SetSettings(int theTransformSize, int theBandwidth, int theP
 void SoundAnalyzer::ProcessNewData() {
     const int recorded = ramSoundBuffer->GetBufferNumRecordedShorts();
     const PageGeometry page = GetPageGeometry(MakeRect(0, 0, 0, 0));
-    while (nextTransformIndex + page.Span() <= recorded) {
+    while (nextTransformIndex + page.Reach() <= recorded) {
         mainWindow->RedrawOneTransform(nextTransformIndex, true);
         nextTransformIndex += int(page.Hop());
     }

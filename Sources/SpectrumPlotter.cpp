@@ -257,6 +257,7 @@ void SpectrumPlotter::RedrawOneTransform(const int16_t* samples, int transformSi
     gww->StartUsingGWorld();
     auto* base = reinterpret_cast<UInt8*>(GetPixBaseAddr(gww->GetSrcPixMap()));
     const int rowBytes = gww->GetSrcRowBytes();
+    if (ramSoundBuffer) fftInterface->SetSoundStart(ramSoundBuffer->GetStart());
     fftInterface->TransformSamples(samples, bandwidth);
     const double* spectrum = fftInterface->GetSpectrum();
     UInt8* pixel = base + (panelSize - 1) * rowBytes + 1;
@@ -299,6 +300,7 @@ void SpectrumPlotter::DrawPlaces(GrafPort& port, int width, long windowPos, int 
     for (auto& fft : transforms) {
         fft = std::make_unique<FFTInterface>();
         fft->SetNumSamplesPerPlot(transformSize);
+        fft->SetSoundStart(ramSoundBuffer->GetStart());
     }
     std::atomic<int> nextBlock{0};
     const int numBins = transformSize / 2;

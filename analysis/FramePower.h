@@ -22,7 +22,16 @@ public:
 
     int Size() const { return size; }
 
-    // Transforms the N samples first[0], first[stride], ... first[(N - 1) * stride].
+    // The recorded sound the frames are taken from: at a stride above 1 the
+    // sound is low-passed first, as the spectrogram's columns are, and the
+    // filter reads silence outside it. Unset, only the frame's own samples.
+    void SetSound(const int16_t* start, int64_t count) {
+        soundStart = start;
+        soundEnd = start + count;
+    }
+
+    // Transforms the N samples first[0], first[stride], ... first[(N - 1) * stride],
+    // above a stride of 1 of the low-passed sound.
     void Transform(const int16_t* first, int64_t stride);
 
     // Transforms length < N consecutive samples, zero-padded to N: they are
@@ -61,6 +70,9 @@ private:
     std::vector<double> hann;
     std::unique_ptr<float[], RowDeleter> row;  // N + 2 floats: samples, then the transform
     double scale = 1.0;  // of the powers: above 1 for a zero-padded frame
+    const int16_t* soundStart = nullptr;
+    const int16_t* soundEnd = nullptr;
+    std::vector<float> filtered, filterScratch;
 };
 
 // The largest 16-bit sample: a sine of this amplitude is the level reference.

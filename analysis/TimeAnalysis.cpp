@@ -25,6 +25,7 @@ void AddPiece(const SoundSection& section, const SampleRange& piece, const BinRa
     const int64_t first = FirstColumnFrom(piece.begin, c);
     if (first + c.Span() > piece.end) return;
     const std::size_t begin = envelope.times.size();
+    frame.SetSound(section.samples, section.numRecorded);
     envelope.pieceStarts.push_back(begin);
     envelope.duration += SampleTime(double(piece.Length()));
     // Sized first and written in place: a sum handed to push_back by

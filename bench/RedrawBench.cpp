@@ -5,7 +5,9 @@
 // - the live cost of one 882-sample chunk: storing it, and placing its
 //   transforms as columns in the main image and the window;
 // - the share of the toolbox layer's copies in a redraw: the columns into the
-//   main image and the main image onto the window.
+//   main image and the main image onto the window;
+// - the low-pass filter before the bandwidth's stride, alone.
+#include "AntiAliasFilter.h"
 #include "Application.h"
 #include "GWorldWrapper.h"
 #include "MainObject.h"
@@ -188,6 +190,30 @@ void BM_BareTransforms(benchmark::State& state, int setting) {
     SetTransformCounters(state, bare.Transforms(), seconds / double(state.iterations()));
 }
 
+// The low-pass filter before the stride alone, for every transform of a
+// whole window, on one thread: x_bare is its cost against the bare
+// transforms of the same columns.
+void BM_AntiAliasFilter(benchmark::State& state, int setting) {
+    EnsureRecorded();
+    const Setting& s = kSettings[setting];
+    const AntiAliasFilter& filter = *AntiAliasFilter::ForStride(s.bandwidth);
+    const int transforms = PlacesFilled(s), hop = s.transformSize * s.bandwidth / 2;
+    const int16_t* samples = gApp->GetRamSoundBuffer()->GetStart();
+    std::vector<float> out(std::size_t(s.transformSize)), scratch;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        for (int t = 0; t < transforms; ++t) {
+            filter.Decimate(samples + std::size_t(t) * std::size_t(hop), samples, nullptr, s.transformSize, out.data(),
+                            scratch);
+            benchmark::DoNotOptimize(out.data());
+        }
+        seconds += ThreadSeconds() - start;
+    }
+    SetTransformCounters(state, transforms, seconds / double(state.iterations()));
+    SetRatioToBare(state, seconds / double(state.iterations()), gBareSecondsPerRedraw[setting]);
+}
+
 double WallSeconds() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -315,6 +341,8 @@ void RegisterAll() {
     const char* names[] = {"Transform128Bandwidth2Panel128", "Transform1024Bandwidth4Panel32"};
     for (int i = 0; i < 2; ++i) {
         benchmark::RegisterBenchmark((std::string("BareTransforms/") + names[i]).c_str(), BM_BareTransforms, i)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("AntiAliasFilter/") + names[i]).c_str(), BM_AntiAliasFilter, i)
             ->Unit(benchmark::kMillisecond);
         for (auto [threads, label] : {std::pair{1, "/OneThread"}, std::pair{0, "/EveryCore"}}) {
             benchmark::RegisterBenchmark((std::string("RedrawWholeWindow1920x1080/") + names[i] + label).c_str(),

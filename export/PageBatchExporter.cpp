@@ -277,8 +277,8 @@ PageGeometry PageBatchExporter::GetPageGeometry() const {
 int64_t PageBatchExporter::GetPageCount() const {
     const PageGeometry geometry = GetPageGeometry();
     const int64_t recorded = buffer->GetBufferNumRecordedShorts();
-    const int64_t span = geometry.Span();
-    const int64_t transforms = recorded >= span ? (recorded - span) / geometry.Hop() + 1 : 0;
+    const int64_t reach = geometry.Reach();
+    const int64_t transforms = recorded >= reach ? (recorded - reach) / geometry.Hop() + 1 : 0;
     const int64_t places = geometry.Places();
     return std::max<int64_t>(1, (transforms + places - 1) / places);
 }

@@ -13,7 +13,7 @@ int64_t PageGeometry::PlaceOfSample(int64_t pageStart, int64_t sample) const {
 }
 
 int64_t PageGeometry::WholePlaces(int64_t pageStart, int64_t recorded) const {
-    const int64_t room = recorded - Span() - pageStart;
+    const int64_t room = recorded - Reach() - pageStart;
     if (room < 0 || Hop() <= 0) return 0;
     return std::min(Places(), room / Hop() + 1);
 }

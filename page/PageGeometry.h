@@ -4,6 +4,7 @@
 // pixel or row, so that they all agree on where a transform stands.
 #pragma once
 
+#include "AntiAliasFilter.h"
 #include "MacTypes.h"
 
 #include <cstdint>
@@ -26,6 +27,10 @@ public:
 
     // Samples one transform reads: the transform size at the bandwidth's stride.
     int64_t Span() const { return int64_t(transformSize) * bandwidth; }
+    // Samples from a transform's first that must be recorded before it is
+    // made: its span, and past it the sound the low-pass filter before the
+    // stride reads (AntiAliasFilter).
+    int64_t Reach() const { return Span() + AntiAliasReach(bandwidth); }
     // Samples between the starts of consecutive transforms.
     int64_t Hop() const { return Span() / sOverlap; }
     // Whole panels on the page; rows below the last one belong to no place.
@@ -43,7 +48,7 @@ public:
     // before the page's start. Places beyond the page are not held back.
     int64_t PlaceOfSample(int64_t pageStart, int64_t sample) const;
     // How many places, from the first, show a whole transform when recorded
-    // samples are there.
+    // samples are there: those whose Reach() is recorded.
     int64_t WholePlaces(int64_t pageStart, int64_t recorded) const;
 
     // The top pixel of the place's column.

@@ -80,7 +80,7 @@ std::string CursorReadout::ReadoutAt(Point local) {
     const int64_t place = page.PlaceAt(local);
     if (place < 0) return {};
     const int64_t first = page.FirstSample(mainWindow->GetWindowBufferPosition()->GetWindowPositionInBuffer(), place);
-    if (first < 0 || first + page.Span() > ramSoundBuffer->GetBufferNumRecordedShorts()) return {};
+    if (first < 0 || first + page.Reach() > ramSoundBuffer->GetBufferNumRecordedShorts()) return {};
     if (mainWindow->GetPlotType() == MainWindow::kWaveForm) return WaveFormReadout(first);
     const int rowFromBottom = page.GetPanelSize() - 1 - (local.v - page.PlaceTop(place).v);
     return SpectrumReadout(page, first, rowFromBottom);
@@ -93,6 +93,7 @@ std::string CursorReadout::SpectrumReadout(const PageGeometry& page, int64_t fir
     const int bandwidth = page.GetBandwidth();
     const int bin = page.BinOfRow(row);
     fftInterface->SetNumSamplesPerPlot(transformSize);
+    fftInterface->SetSoundStart(ramSoundBuffer->GetStart());
     fftInterface->Feed16bitSamples(ramSoundBuffer->GetStart() + first, bandwidth);
     fftInterface->CalculateFFT();
     // A Hann-windowed sine of amplitude A centred on a bin has the power

@@ -1,0 +1,89 @@
+#include "AntiAliasFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// The Kaiser window's shape for about 100 dB of attenuation (Kaiser's
+// formula, beta = 0.1102 (A - 8.7)); its length then follows from the
+// transition band, from 0.9 to 1 of the new top frequency: (A - 7.95) /
+// (14.36 * width) taps, 257 at a stride of 2 and 513 at 4.
+constexpr double kBeta = 10.06;
+
+// The zeroth-order modified Bessel function of the first kind, by its
+// power series, which converges fast for the arguments a Kaiser window needs.
+double BesselI0(double x) {
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 64 && term > 1e-17 * sum; ++k) {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+    }
+    return sum;
+}
+
+}  // namespace
+
+AntiAliasFilter::AntiAliasFilter(int theStride, int theReach) : stride(theStride), reach(theReach) {
+    // The cutoff lies in the middle of the transition band, at 0.95 of the
+    // new top frequency, which is half the new sample rate.
+    const double cutoff = 0.95 / (2.0 * stride);
+    std::vector<double> h(std::size_t(2 * reach + 1));
+    double sum = 0.0;
+    for (int j = -reach; j <= reach; ++j) {
+        const double x = 2.0 * cutoff * j;
+        const double sinc = j == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+        const double r = double(j) / reach;
+        const double window = BesselI0(kBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) / BesselI0(kBeta);
+        h[std::size_t(j + reach)] = 2.0 * cutoff * sinc * window;
+        sum += h[std::size_t(j + reach)];
+    }
+    taps.resize(h.size());
+    for (std::size_t j = 0; j < h.size(); ++j) taps[j] = float(h[j] / sum);
+}
+
+const AntiAliasFilter* AntiAliasFilter::ForStride(int stride) {
+    static const AntiAliasFilter half(2, 128), quarter(4, 256);
+    if (stride == 2) return &half;
+    if (stride == 4) return &quarter;
+    return nullptr;
+}
+
+int AntiAliasReach(int stride) {
+    const AntiAliasFilter* filter = AntiAliasFilter::ForStride(stride);
+    return filter ? filter->Reach() : 0;
+}
+
+// The samples are turned into floats once, with silence before lowest, so
+// that each output is one plain dot product over consecutive floats, which
+// the compiler computes several at a time.
+void AntiAliasFilter::Decimate(const int16_t* first, const int16_t* lowest, const int16_t* end, long count,
+                               float* out, std::vector<float>& scratch) const {
+    if (count <= 0) return;
+    const long length = (count - 1) * stride + 2 * reach + 1;
+    scratch.assign(std::size_t(length), 0.0f);
+    const int16_t* from = first - reach;
+    const long begin = std::clamp<long>(long(lowest - from), 0, length);
+    const long stop = end ? std::clamp<long>(long(end - from), begin, length) : length;
+    for (long i = begin; i < stop; ++i) scratch[std::size_t(i)] = float(from[i]);
+    const float* h = taps.data();
+    const int n = int(taps.size());
+    for (long i = 0; i < count; ++i) {
+        const float* x = scratch.data() + i * stride;
+        float sum = 0.0f;
+#pragma omp simd reduction(+ : sum)
+        for (int j = 0; j < n; ++j) sum += h[j] * x[j];
+        out[i] = sum;
+    }
+}
+
+double AntiAliasFilter::Gain(double frequency) const {
+    double re = 0.0, im = 0.0;
+    for (int j = -reach; j <= reach; ++j) {
+        const double phase = 2.0 * std::numbers::pi * frequency * j;
+        re += taps[std::size_t(j + reach)] * std::cos(phase);
+        im -= taps[std::size_t(j + reach)] * std::sin(phase);
+    }
+    return std::hypot(re, im);
+}
