@@ -424,10 +424,10 @@ TEST_P(LivePages, EqualARedrawFromTheSamePosition) {
     Apply(c.settings);
     Resize(c.width, c.height);
     const int places = c.width * (c.height / Analyzer().GetPanelSize());
-    const int span = 2 * Hop();
+    const int reach = int(Main().GetPageGeometry().Reach());
     if (c.waveform) harness.Command('swdp');
     harness.Command('rec+');
-    std::vector<int16_t> take = SweepWithNoise((c.pages * places - 1) * Hop() + span);
+    std::vector<int16_t> take = SweepWithNoise((c.pages * places - 1) * Hop() + reach);
     // Louder for the waveform, so neighbouring bars differ in length.
     if (c.waveform) {
         for (int16_t& sample : take) sample = int16_t(sample * 200);

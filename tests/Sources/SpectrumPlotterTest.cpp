@@ -1,5 +1,6 @@
 #include "SpectrumPlotter.h"
 
+#include "AntiAliasFilter.h"
 #include "AppHarness.h"
 #include "FFTRoutines.h"
 #include "SpectrogramFixture.h"
@@ -355,11 +356,19 @@ INSTANTIATE_TEST_SUITE_P(SpectrumPlotter, WholeImage,
 // bytes exactly.
 namespace reference {
 
-std::vector<double> Spectrum(const int16_t* first, int n, int stride) {
+// Above a stride of 1 the samples taken are those of the low-passed sound,
+// whose filter has tests of its own (AntiAliasFilterTest).
+std::vector<double> Spectrum(const int16_t* first, const int16_t* soundStart, int n, int stride) {
+    std::vector<float> taken(static_cast<std::size_t>(n)), scratch;
+    if (const AntiAliasFilter* filter = AntiAliasFilter::ForStride(stride)) {
+        filter->Decimate(first, soundStart, nullptr, n, taken.data(), scratch);
+    } else {
+        for (int i = 0; i < n; ++i) taken[std::size_t(i)] = float(first[i * stride]);
+    }
     std::vector<float> x(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const double hann = (1.0 - std::cos(2.0 * std::numbers::pi * double(i) / double(n))) / 2.0;
-        x[std::size_t(i)] = float(hann * float(first[i * stride]));
+        x[std::size_t(i)] = float(hann * taken[std::size_t(i)]);
     }
     rffts(x.data(), std::lround(std::log2(n)), 1);
     std::vector<double> power(static_cast<std::size_t>(n / 2));
@@ -425,12 +434,14 @@ void Image(GWorldWrapper& image, const SoundAnalyzer& analyzer, const RamSoundBu
     const int width = image.GetDim().right, height = image.GetDim().bottom;
     const int panelSize = analyzer.GetPanelSize(), n = analyzer.GetTransformSize(), stride = analyzer.GetBandwidth();
     const int span = n * stride, hop = span / analyzer.GetTransformOverlapScaler();
+    const int reach = span + AntiAliasReach(stride);
     long s = windowPos;
     for (int place = 0; place < width * (height / panelSize); ++place) {
         const int x = place % width, top = panelSize * (place / width);
-        if (s + span <= buffer.GetBufferNumRecordedShorts()) {
-            Column(base + (top + panelSize - 1) * rowBytes + 4 * x + 1, rowBytes, Spectrum(buffer.GetStart() + s, n, stride),
-                   panelSize, analyzer.GetSpectrumGain(), analyzer.GetColorSpectrum());
+        if (s + reach <= buffer.GetBufferNumRecordedShorts()) {
+            Column(base + (top + panelSize - 1) * rowBytes + 4 * x + 1, rowBytes,
+                   Spectrum(buffer.GetStart() + s, buffer.GetStart(), n, stride), panelSize,
+                   analyzer.GetSpectrumGain(), analyzer.GetColorSpectrum());
             s += hop;
         } else {
             for (int y = top; y <= std::min(top + panelSize, height - 1); ++y) {

@@ -116,11 +116,15 @@ TEST_P(PageGeometryTest, PlacesAndPixelsRoundTrip) {
 }
 
 // Whole transforms from the page's start: none until one span is recorded,
-// then one more every hop, never more than the page holds.
+// and past it what the filter before the stride reads (128 samples at a
+// stride of 2, 256 at 4), then one more every hop, never more than the page
+// holds.
 TEST_P(PageGeometryTest, WholePlacesFollowTheRecording) {
     ForEveryPage([&] {
         const PageGeometry page = Page();
-        const int64_t span = int64_t(TransformSize()) * Bandwidth();
+        const int64_t filterReach = Bandwidth() == 1 ? 0 : 64 * Bandwidth();
+        const int64_t span = int64_t(TransformSize()) * Bandwidth() + filterReach;
+        EXPECT_EQ(page.Reach(), span);
         constexpr int64_t kPageStart = 1000;
         EXPECT_EQ(page.WholePlaces(kPageStart, kPageStart + span - 1), 0);
         EXPECT_EQ(page.WholePlaces(kPageStart, kPageStart + span), std::min<int64_t>(1, ExpectedPlaces()));
