@@ -197,7 +197,8 @@ TEST_F(Browsing, LeavesTheShownPageAloneWhileTheLivePlacementPagesOn) {
     EXPECT_EQ(Where(), 3 * kRange);
     ExpectAWholeRedrawShowsTheSame("on returning");
     RecordMore(882);
-    EXPECT_EQ(Main().GetTransformWindowIndex(), (recorded - 3 * kRange - 256) / 128 + 1);
+    // Transforms of 256 samples, whole with the 128 the filter reads past them.
+    EXPECT_EQ(Main().GetTransformWindowIndex(), (recorded - 3 * kRange - 384) / 128 + 1);
     ExpectAWholeRedrawShowsTheSame("after the next chunk");
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -114,21 +116,28 @@ INSTANTIATE_TEST_SUITE_P(Sizes16To1024, SineSpectrum, testing::ValuesIn(SineCase
     return "N" + std::to_string(info.param.n) + "_Bin" + std::to_string(info.param.bin);
 });
 
-TEST(FFTInterface, StrideTwoReadsEverySecondSample) {
-    const long n = 64;
-    const std::vector<int16_t> wanted = Sine(n, 3);
-    // Samples 0, 2, ... 2(N - 1) and nothing beyond; the ones between are loud noise.
-    std::vector<int16_t> interleaved(2 * (n - 1) + 1, 30000);
-    for (long i = 0; i < n; ++i) interleaved[2 * i] = wanted[i];
-
+// At a stride of 2 the transform takes every second sample of the sound
+// low-passed: a tone in the new band reads as that tone's every second
+// sample does (within the filter's 0.1 dB), and a loud tone above the new
+// top, which would fold into the band, is gone.
+TEST(FFTInterface, StrideTwoTakesEverySecondSampleOfTheLowPassedSound) {
+    const long n = 64, from = 512;
+    std::vector<int16_t> sound(std::size_t(from + 2 * n + 512));
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        const double inBand = std::sin(2.0 * std::numbers::pi * 3.0 * double(i) / double(2 * n));
+        const double above = std::sin(2.0 * std::numbers::pi * 0.4 * double(i));
+        sound[i] = int16_t(std::lround(kSineAmplitude * inBand + 15000.0 * above));
+    }
     FFTInterface strided;
     strided.SetNumSamplesPerPlot(n);
-    strided.Feed16bitSamples(interleaved.data(), 2);
+    strided.SetSoundStart(sound.data());
+    strided.Feed16bitSamples(sound.data() + from, 2);
     strided.CalculateFFT();
     FFTInterface plain;
     plain.SetNumSamplesPerPlot(n);
-
-    EXPECT_EQ(Spectrum(strided), SpectrumOf(plain, wanted));
+    const std::vector<double> wanted = SpectrumOf(plain, Sine(n, 3));
+    const std::vector<double> got = Spectrum(strided);
+    for (long k = 0; k < n / 2; ++k) EXPECT_NEAR(got[std::size_t(k)], wanted[std::size_t(k)], 0.03 * wanted[3]) << "bin " << k;
 }
 
 TEST(FFTInterface, SettingTheSameSizeKeepsTheSpectrum) {

@@ -21,8 +21,9 @@ namespace {
 using Step = void (SoundAnalyzer::*)();
 
 // The number of transforms of span 256, one hop of 128 apart from sample 0,
-// that lie wholly inside the first `recorded` samples.
-int TransformsAtTheDefaults(int recorded) { return recorded < 256 ? 0 : (recorded - 256) / 128 + 1; }
+// that lie wholly inside the first `recorded` samples with the 128 samples
+// the filter before the stride reads past them.
+int TransformsAtTheDefaults(int recorded) { return recorded < 384 ? 0 : (recorded - 384) / 128 + 1; }
 
 class SoundAnalyzerTest : public SpectrogramFixture {
 protected:
@@ -234,14 +235,15 @@ TEST_P(LiveChunks, DrawEveryTransformOneHopApartFromSampleZero) {
 INSTANTIATE_TEST_SUITE_P(SoundAnalyzer, LiveChunks, ::testing::Values(882, 100, 4410, 256),
                          [](const auto& info) { return "ChunksOf" + std::to_string(info.param); });
 
-TEST_F(SoundAnalyzerTest, Transform512By2DrawsOnce1024SamplesAreRecorded) {
+// A span of 1024 samples, and the 128 the filter before the stride reads.
+TEST_F(SoundAnalyzerTest, Transform512By2DrawsOnce1152SamplesAreRecorded) {
     Analyzer().IncreaseTransformSize();
     Analyzer().IncreaseTransformSize();
     ASSERT_EQ(Analyzer().GetTransformSize(), 512);
-    const std::vector<int16_t> sound = SweepWithNoise(1024);
+    const std::vector<int16_t> sound = SweepWithNoise(1152);
     const QImage before = MainImage();
     harness.Command('rec+');
-    harness.RecordInChunks(std::vector<int16_t>(sound.begin(), sound.end() - 1), 1023);
+    harness.RecordInChunks(std::vector<int16_t>(sound.begin(), sound.end() - 1), 1151);
     EXPECT_EQ(Main().GetTransformWindowIndex(), 0);
     EXPECT_EQ(MainImage(), before);
     harness.RecordInChunks({sound.back()}, 1);
@@ -250,17 +252,18 @@ TEST_F(SoundAnalyzerTest, Transform512By2DrawsOnce1024SamplesAreRecorded) {
     EXPECT_EQ(MainImageColumn(0), ColumnOf(0));
 }
 
-// After the redraw, which draws 33 transforms of span 512 one hop of 256
-// apart, the live placement goes on at place 33 with the transform at 8448.
+// After the redraw, which draws 32 transforms of span 512 one hop of 256
+// apart (each with the 128 samples past it that the filter reads), the live
+// placement goes on at place 32 with the transform at 8192.
 TEST_F(SoundAnalyzerTest, ATransformSizeChangeWhileRecordingGoesOnFromTheRedrawnColumnsOnTheNewHop) {
     const std::vector<int16_t> sound = SweepWithNoise(882 * 11);
     harness.Command('rec+');
     harness.RecordInChunks(std::vector<int16_t>(sound.begin(), sound.begin() + 882 * 10), 882);
-    ASSERT_EQ(Analyzer().GetNextTransformIndex(), 8576);
-    ASSERT_EQ(Main().GetTransformWindowIndex(), 67);
+    ASSERT_EQ(Analyzer().GetNextTransformIndex(), 8448);
+    ASSERT_EQ(Main().GetTransformWindowIndex(), 66);
     Analyzer().IncreaseTransformSize();
-    EXPECT_EQ(Analyzer().GetNextTransformIndex(), 8448);
-    EXPECT_EQ(Main().GetTransformWindowIndex(), 33);
+    EXPECT_EQ(Analyzer().GetNextTransformIndex(), 8192);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 32);
     harness.RecordInChunks(std::vector<int16_t>(sound.begin() + 882 * 10, sound.end()), 882);
     EXPECT_EQ(Analyzer().GetNextTransformIndex(), 9216);
     EXPECT_EQ(Main().GetTransformWindowIndex(), 36);
@@ -278,8 +281,8 @@ TEST_F(SoundAnalyzerTest, ANewRecordingStartsItsTransformsAtSampleZero) {
     harness.Command('rec+');
     EXPECT_EQ(Analyzer().GetNextTransformIndex(), 0);
     harness.RecordInChunks(std::vector<int16_t>(sound.begin() + 882 * 10, sound.end()), 882);
-    EXPECT_EQ(Analyzer().GetNextTransformIndex(), 640);
-    EXPECT_EQ(Main().GetTransformWindowIndex(), 5);
+    EXPECT_EQ(Analyzer().GetNextTransformIndex(), 512);
+    EXPECT_EQ(Main().GetTransformWindowIndex(), 4);
     EXPECT_EQ(MainImageColumn(0), ColumnOf(0));
 }
 

@@ -340,13 +340,15 @@ TEST_P(WholeImage, DrawsWhileWholeTransformsAreRecordedAndClearsEveryLaterPlace)
     }
 }
 
+// At the defaults a transform is whole once its span of 256 samples and the
+// 128 that the filter before the stride reads past it are recorded.
 INSTANTIATE_TEST_SUITE_P(SpectrumPlotter, WholeImage,
                          ::testing::Values(WholeImageCase{"NothingRecorded", 0, 0, 0},
-                                           WholeImageCase{"LessThanOneSpan", 255, 0, 0},
-                                           WholeImageCase{"ExactlyOneSpan", 256, 0, 1},
-                                           WholeImageCase{"EndsInTheFirstPanel", 1024, 0, 7},
-                                           WholeImageCase{"EndsInTheFirstPanelFromALaterPosition", 1024, 256, 5},
-                                           WholeImageCase{"EndsInTheSecondPanel", 2047, 0, 14},
+                                           WholeImageCase{"LessThanOneReach", 383, 0, 0},
+                                           WholeImageCase{"ExactlyOneReach", 384, 0, 1},
+                                           WholeImageCase{"EndsInTheFirstPanel", 1024, 0, 6},
+                                           WholeImageCase{"EndsInTheFirstPanelFromALaterPosition", 1024, 256, 4},
+                                           WholeImageCase{"EndsInTheSecondPanel", 2047, 0, 13},
                                            WholeImageCase{"FillsTheImage", 3000, 0, 20}),
                          [](const auto& info) { return info.param.name; });
 

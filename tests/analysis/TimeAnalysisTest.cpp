@@ -30,7 +30,8 @@ AnalysisSettings WithColumns(const ColumnCase& c) {
 class Columns : public testing::TestWithParam<ColumnCase> {};
 
 // Each column's energy is the band's sum of the very powers the spectrogram's
-// transform gives, to the bit, and sits at its transform's centre.
+// transform gives, to the bit (the sound low-passed alike before a stride),
+// and sits at its transform's centre.
 TEST_P(Columns, AreTheSpectrogramsOwnTransforms) {
     const ColumnCase& c = GetParam();
     std::vector<double> x = Zeros(0.3);
@@ -43,6 +44,7 @@ TEST_P(Columns, AreTheSpectrogramsOwnTransforms) {
     const BandEnvelope& e = time->envelope;
     FFTInterface spectrogram;
     spectrogram.SetNumSamplesPerPlot(c.transformSize);
+    spectrogram.SetSoundStart(take.data());
     const double binWidth = kRate / c.stride / c.transformSize;
     const int64_t span = int64_t(c.transformSize) * c.stride;
     std::size_t m = 0;

@@ -142,13 +142,15 @@ TEST_P(BatchPages, CoverTheWholeFile) {
 }
 
 // At the defaults (900x512, transform 128, bandwidth 2, panel 128) a page
-// holds 3600 transforms 128 samples apart: 460800 samples.
+// holds 3600 transforms 128 samples apart: 460800 samples. A transform is
+// whole once its 256 samples and the 128 that the filter before the stride
+// reads past them are there.
 INSTANTIATE_TEST_SUITE_P(
     PageBatchExporter, BatchPages,
     ::testing::Values(PagesCase{"ShorterThanOneTransform", 100, 900, 512, 128, 2, 128, 1, 0},
                       PagesCase{"TenSeconds", 441000, 900, 512, 128, 2, 128, 1, 0},
-                      PagesCase{"LastTransformEndsThePage", 460928, 900, 512, 128, 2, 128, 1, 0},
-                      PagesCase{"OneTransformMore", 461056, 900, 512, 128, 2, 128, 2, 460800},
+                      PagesCase{"LastTransformEndsThePage", 461056, 900, 512, 128, 2, 128, 1, 0},
+                      PagesCase{"OneTransformMore", 461184, 900, 512, 128, 2, 128, 2, 460800},
                       PagesCase{"SmallWindowShortTransforms", 44100, 100, 64, 16, 1, 32, 28, 43200},
                       PagesCase{"RowsBelowTheLastPanelHoldNoPlace", 44100, 100, 95, 16, 1, 32, 28, 43200},
                       PagesCase{"LongestTransformsTallestPanels", 2646000, 900, 512, 1024, 4, 512, 2, 1843200}),

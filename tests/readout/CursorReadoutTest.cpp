@@ -1,5 +1,6 @@
 #include "CursorReadout.h"
 
+#include "AntiAliasFilter.h"
 #include "AppHarness.h"
 #include "DataWindow.h"
 #include "MainWindow.h"
@@ -102,7 +103,7 @@ TEST_P(Positions, ReadTimeFrequencyNoteAndPower) {
     Settle(c.transformSize, c.stride, c.panelSize);
     const int panel = c.where.v / c.panelSize;
     const int first = (panel * kMainWidth + c.where.h) * c.transformSize * c.stride / 2;
-    StoreSineAtBin(c.sineBin, c.amplitude, first + c.transformSize * c.stride);
+    StoreSineAtBin(c.sineBin, c.amplitude, first + c.transformSize * c.stride + AntiAliasReach(c.stride));
     EXPECT_EQ(At(c.where.v, c.where.h), c.readout);
 }
 
@@ -124,8 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"T128Stride2Panel64", 128, 2, 64, {458, 1}, 53, 32767, "00:18.288  9130 Hz D9 -50 c  0.0 dB"},
         // 2 × 22050 / 128 = 344.5 Hz: 23 cents below F4 (349.2 Hz).
         PositionCase{"T128Stride2Panel128", 128, 2, 128, {122, 300}, 2, 16384, "00:00.870  345 Hz F4 -23 c  -6.0 dB"},
-        // The top row of the top panel.
-        PositionCase{"T128Stride4Panel32", 128, 4, 32, {0, 899}, 62, 32767, "00:05.218  5340 Hz E8 +22 c  0.0 dB"},
+        // The top row of the top panel. Its bin lies at 0.97 of the top, where
+        // the filter before the stride takes 18.7 dB off.
+        PositionCase{"T128Stride4Panel32", 128, 4, 32, {0, 899}, 62, 32767, "00:05.218  5340 Hz E8 +22 c  -18.7 dB"},
         PositionCase{"T128Stride4Panel64", 128, 4, 64, {232, 640}, 23, 16384, "00:19.388  1981 Hz B6 +5 c  -6.0 dB"},
         PositionCase{"T128Stride4Panel128", 128, 4, 128, {400, 123}, 55, 32767, "00:16.387  4737 Hz D8 +14 c  0.0 dB"},
         PositionCase{"T256Stride1Panel64", 256, 1, 64, {10, 77}, 106, 16384,
@@ -134,15 +136,17 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"T256Stride1Panel256", 256, 1, 256, {300, 899}, 105, 16384,
                      "00:05.221  18088 Hz C#10 +34 c  -6.0 dB"},
         PositionCase{"T256Stride2Panel64", 256, 2, 64, {250, 0}, 10, 32767, "00:15.673  861 Hz A5 -37 c  0.0 dB"},
+        // At 0.96 of the top: 12.2 dB less.
         PositionCase{"T256Stride2Panel128", 256, 2, 128, {260, 42}, 123, 16384,
-                     "00:10.692  10594 Hz E9 +8 c  -6.0 dB"},
+                     "00:10.692  10594 Hz E9 +8 c  -18.2 dB"},
         PositionCase{"T256Stride2Panel256", 256, 2, 256, {100, 600}, 77, 32767, "00:03.482  6632 Hz G#8 -3 c  0.0 dB"},
         // Panel 7, 888 columns in: 7188 hops of 512 samples, 83.45 s into the take.
         PositionCase{"T256Stride4Panel64", 256, 4, 64, {500, 888}, 22, 16384, "01:23.452  947 Hz A#5 +28 c  -6.0 dB"},
         PositionCase{"T256Stride4Panel128", 256, 4, 128, {64, 256}, 63, 32767, "00:02.972  2713 Hz E7 +49 c  0.0 dB"},
-        // The top row of the second panel shows the highest bin.
+        // The top row of the second panel shows the highest bin, at 0.99 of
+        // the top: 57.5 dB less.
         PositionCase{"T256Stride4Panel256", 256, 4, 256, {257, 5}, 127, 16384,
-                     "00:10.507  5469 Hz F8 -37 c  -6.0 dB"},
+                     "00:10.507  5469 Hz F8 -37 c  -63.5 dB"},
         // The pointer's own bin, not the strongest one near it.
         PositionCase{"NeighbourBinReadsItsOwnPower", 128, 2, 64, {32, 20}, 30, 16384,
                      "00:00.058  5340 Hz E8 +22 c  -12.0 dB"},
@@ -162,9 +166,11 @@ TEST_F(CursorReadoutTest, BottomRowReadsZeroHertzWithoutANote) {
 // At the defaults a transform spans 256 samples, one hop apart: of 10000
 // samples, column 76 (from 9728) is the last whole transform.
 TEST_F(CursorReadoutTest, TheLastRecordedPlaceReadsAndTheNextIsBlank) {
+    // Place 75's transform and the 128 samples past it that the filter
+    // before the stride reads end at sample 9984.
     Store(std::vector<int16_t>(10000, 0));
-    EXPECT_EQ(At(0, 76), "00:00.220  10853 Hz E9 +49 c  -inf dB");
-    EXPECT_EQ(At(0, 77), "");
+    EXPECT_EQ(At(0, 75), "00:00.217  10853 Hz E9 +49 c  -inf dB");
+    EXPECT_EQ(At(0, 76), "");
 }
 
 struct BlankCase {
