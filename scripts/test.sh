@@ -42,7 +42,7 @@ start_in_background() {  # name command...
 finish() {  # name
     local status=0
     wait "${background[$1]}" || status=$?
-    echo "==== $1"
+    echo "==== $1 (ended by ${SECONDS} s)"
     cat "$logs/$1"
     if [ "$status" != 0 ]; then
         echo "==== $1 failed"
@@ -86,9 +86,9 @@ fi
 # neither loads the machine while it waits. Last, the tests against the
 # clock that hold beside others run in both builds at once.
 stall_rows='Stall\.'
-echo "==== tests against the clock that run alone"
+echo "==== tests against the clock that run alone (at ${SECONDS} s)"
 run_tests --test-dir build -L realtime -L alone -LE long -E "$stall_rows" || failed=1
-echo "==== the stall rows, side by side"
+echo "==== the stall rows, side by side (at ${SECONDS} s)"
 run_tests --test-dir build -L realtime -R "$stall_rows.*/PulseAudio" >"$logs/stall" 2>&1 &
 stall=$!
 run_tests --test-dir build -L realtime -R "$stall_rows.*/PipeWire" || failed=1
@@ -98,15 +98,16 @@ run_tests --test-dir build -L realtime -LE 'alone|long' --parallel 3 >"$logs/bes
 beside=$!
 if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
     if sanitizer_realtime_built; then
-        echo "==== sanitizer build: tests against the clock beside others"
+        echo "==== sanitizer build: tests against the clock beside others (at ${SECONDS} s)"
         sanitized run_tests --test-dir build-sanitizers -L sanitizers -L realtime -LE alone --parallel 3 || failed=1
     fi
 fi
 wait "$beside" || failed=1
-echo "==== tests against the clock beside others"
+echo "==== tests against the clock beside others (ended at ${SECONDS} s)"
 cat "$logs/beside"
 if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
     finish sanitizer || true
 fi
 finish normal || true
+echo "==== the test command took ${SECONDS} s"
 exit "$failed"
