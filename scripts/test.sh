@@ -10,7 +10,7 @@
 # the computing tests) runs in the background, scheduled only when nothing
 # else wants the processor or the disk (SCHED_IDLE, idle I/O class). The
 # tests that must run alone (label alone, tests/TestProperties.cmake) run
-# first; then those that hold beside others, in both builds at once. The
+# first; then those that hold beside others, in each build. The
 # rows that run alone run in the normal build only: they prove timing and
 # the server's stream, and their code runs in the other rows too
 # (scripts/test-sanitizers.sh runs them all).
@@ -84,7 +84,9 @@ fi
 # while the sanitizer build gets on in the background. The two stall rows
 # then run side by side: each stops its program for most of the row, and
 # neither loads the machine while it waits. Last, the tests against the
-# clock that hold beside others run in both builds at once.
+# clock that hold beside others run, in the normal build and then in the
+# sanitizer build: the background's computing work takes longer than all
+# of these, so running the two builds' at once would only add load.
 stall_rows='Stall\.'
 echo "==== tests against the clock that run alone (at ${SECONDS} s)"
 run_tests --test-dir build -L realtime -L alone -LE long -E "$stall_rows" || failed=1
@@ -94,17 +96,15 @@ stall=$!
 run_tests --test-dir build -L realtime -R "$stall_rows.*/PipeWire" || failed=1
 wait "$stall" || failed=1
 cat "$logs/stall"
-run_tests --test-dir build -L realtime -LE 'alone|long' --parallel 3 >"$logs/beside" 2>&1 &
-beside=$!
+echo "==== tests against the clock beside others (at ${SECONDS} s)"
+run_tests --test-dir build -L realtime -LE 'alone|long' --parallel 4 || failed=1
 if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
     if sanitizer_realtime_built; then
         echo "==== sanitizer build: tests against the clock beside others (at ${SECONDS} s)"
-        sanitized run_tests --test-dir build-sanitizers -L sanitizers -L realtime -LE alone --parallel 3 || failed=1
+        sanitized run_tests --test-dir build-sanitizers -L sanitizers -L realtime -LE alone --parallel 4 || failed=1
     fi
 fi
-wait "$beside" || failed=1
-echo "==== tests against the clock beside others (ended at ${SECONDS} s)"
-cat "$logs/beside"
+echo "==== tests against the clock ended (at ${SECONDS} s)"
 if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
     finish sanitizer || true
 fi
