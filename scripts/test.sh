@@ -91,11 +91,7 @@ stall_rows='Stall\.'
 echo "==== tests against the clock that run alone (at ${SECONDS} s)"
 run_tests --test-dir build -L realtime -L alone -LE long -E "$stall_rows" || failed=1
 echo "==== the stall rows, side by side (at ${SECONDS} s)"
-run_tests --test-dir build -L realtime -R "$stall_rows.*/PulseAudio" >"$logs/stall" 2>&1 &
-stall=$!
-run_tests --test-dir build -L realtime -R "$stall_rows.*/PipeWire" || failed=1
-wait "$stall" || failed=1
-cat "$logs/stall"
+run_tests --test-dir build -L realtime -R "$stall_rows" --parallel 2 || failed=1
 echo "==== tests against the clock beside others (at ${SECONDS} s)"
 run_tests --test-dir build -L realtime -LE 'alone|long' --parallel 4 || failed=1
 if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
