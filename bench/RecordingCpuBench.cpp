@@ -166,8 +166,8 @@ void BM_RecordingCpu(benchmark::State& state) {
     std::system((xdotool + "ctrl+r").c_str());  // starts recording
     std::thread feeder(Feed, dir + "/src.fifo", kSeconds + 2.0);
     // The floor asks for the program's own fragment on each server: a chunk
-    // on PulseAudio, 1102 samples on PipeWire (platform/PulseSoundInput.cpp).
-    const std::string fragment = state.range(0) == 1 ? "--latency=2204" : "--latency=1764";
+    // on PulseAudio, 1024 samples on PipeWire (platform/PulseSoundInput.cpp).
+    const std::string fragment = state.range(0) == 1 ? "--latency=2048" : "--latency=1764";
     const pid_t parec = Spawn({"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=1", "--device=testsrc",
                                fragment, "/dev/null"},
                               env);

@@ -22,12 +22,12 @@ constexpr int kBytesPerSecond = kRate * 2;
 // record stream whose fragment is shorter than about two cycles of its graph:
 // at 10 ms and at 20 ms a take of 10 s now and then lacks a stretch of one or
 // two cycles, or holds half a stretch of silence and half of later sound, and
-// nothing in the stream's counts or timing tells. Fragments of 25 ms came out
-// whole at the graph's cycles of 512 and of 1024 samples (bench/README.md),
-// so there a fragment is 1102 samples, which keeps a sound's column within
-// two chunks and 30 ms of its arrival.
+// nothing in the stream's counts or timing tells. Fragments of 1024 samples
+// (a desktop's cycle) and of 25 ms came out whole at the graph's cycles of 512
+// and of 1024 samples (bench/README.md), so there a fragment is 1024 samples,
+// which keeps a sound's column within two chunks and 30 ms of its arrival.
 constexpr uint32_t kFragmentBytes = 1764;
-constexpr uint32_t kPipeWireFragmentBytes = 2204;
+constexpr uint32_t kPipeWireFragmentBytes = 2048;
 // Sound kept while the application does not take it: the longest take and a
 // minute more, so a take is never cut short by a busy application.
 constexpr int64_t kBacklogBytes = 33LL * 60 * kBytesPerSecond;

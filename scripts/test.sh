@@ -9,12 +9,11 @@
 # run in the foreground while everything else (the rest of both builds and
 # the computing tests) runs in the background, scheduled only when nothing
 # else wants the processor or the disk (SCHED_IDLE, idle I/O class). The
-# sanitizer build's tests against the clock follow the normal build's, so
-# that the tests that must run alone (tests/TestProperties.cmake) still do;
-# of those, only the ones that may run beside others run in the sanitizer
-# build here: the rows that run alone prove timing and the server's stream,
-# and their code runs in the other rows too (scripts/test-sanitizers.sh runs
-# them all).
+# tests that must run alone (label alone, tests/TestProperties.cmake) run
+# first; then those that hold beside others, in each build. The
+# rows that run alone run in the normal build only: they prove timing and
+# the server's stream, and their code runs in the other rows too
+# (scripts/test-sanitizers.sh runs them all).
 # A background part's output is printed when the part has ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,7 +42,7 @@ start_in_background() {  # name command...
 finish() {  # name
     local status=0
     wait "${background[$1]}" || status=$?
-    echo "==== $1"
+    echo "==== $1 (ended by ${SECONDS} s)"
     cat "$logs/$1"
     if [ "$status" != 0 ]; then
         echo "==== $1 failed"
@@ -81,14 +80,30 @@ start_in_background normal normal_build_and_computing_tests
 if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
     start_in_background sanitizer sanitizer_build_and_computing_tests
 fi
-echo "==== tests against the clock"
-run_tests --test-dir build -L realtime -LE long --parallel 4 || failed=1
+# The tests against the clock that must run alone go first, one at a time,
+# while the sanitizer build gets on in the background. The two stall rows
+# then run side by side: each stops its program for most of the row, and
+# neither loads the machine while it waits. Last, the tests against the
+# clock that hold beside others run, in the normal build and then in the
+# sanitizer build: the background's computing work takes longer than all
+# of these, so running the two builds' at once would only add load.
+stall_rows='Stall\.'
+echo "==== tests against the clock that run alone (at ${SECONDS} s)"
+run_tests --test-dir build -L realtime -L alone -LE long -E "$stall_rows" || failed=1
+echo "==== the stall rows, side by side (at ${SECONDS} s)"
+run_tests --test-dir build -L realtime -R "$stall_rows" --parallel 2 || failed=1
+echo "==== tests against the clock beside others (at ${SECONDS} s)"
+run_tests --test-dir build -L realtime -LE 'alone|long' --parallel 4 || failed=1
 if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
     if sanitizer_realtime_built; then
-        echo "==== sanitizer build: tests against the clock"
+        echo "==== sanitizer build: tests against the clock beside others (at ${SECONDS} s)"
         sanitized run_tests --test-dir build-sanitizers -L sanitizers -L realtime -LE alone --parallel 4 || failed=1
     fi
+fi
+echo "==== tests against the clock ended (at ${SECONDS} s)"
+if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
     finish sanitizer || true
 fi
 finish normal || true
+echo "==== the test command took ${SECONDS} s"
 exit "$failed"

@@ -29,6 +29,12 @@ set(tarvolin_timing_tests "ReportsAStallLongerThanTheServerQueue|Latency|ClickWi
 # otherwise idle machine, runs alone.
 set(tarvolin_busy_tests
     "ADialogHeldOpen.*/PipeWire|StopsByItselfAtFull.*/PulseAudio|TakesABacklogWhole|WhileTheMainThreadIsBusy|BusyMainThread|TenTakesOfTenSeconds")
+# The stall rows run alone but for each other: each stops its program for
+# most of the row and loads nothing meanwhile, so the test command runs the
+# two side by side, apart from every other test (scripts/test.sh). ctest
+# cannot say "alone but for each other", so they are not RUN_SERIAL: run
+# them with the label alone excluded, or as the test command does.
+set(tarvolin_paired_tests "ReportsAStallLongerThanTheServerQueue")
 # The full take on PipeWire, whose pipe source keeps real time: 32 minutes.
 set(tarvolin_long_tests "StopsByItselfAtFull.*/PipeWire")
 # The stall test's tolerances do not hold in a sanitizer build; the dropout
@@ -61,7 +67,9 @@ function(tarvolin_test_properties program tests)
     elseif(NOT test MATCHES "${tarvolin_unsanitized_tests}")
       list(APPEND labels sanitizers)
     endif()
-    if(test MATCHES "${tarvolin_timing_tests}|${tarvolin_busy_tests}")
+    if(test MATCHES "${tarvolin_paired_tests}")
+      list(APPEND labels alone)
+    elseif(test MATCHES "${tarvolin_timing_tests}|${tarvolin_busy_tests}")
       list(APPEND labels alone)
       list(APPEND more RUN_SERIAL TRUE)
     endif()

@@ -70,13 +70,14 @@ protected:
 
     // Takes down the null sink's monitor, as 44100 Hz mono 16-bit, once it
     // is running; false when it did not start within a few seconds. Its
-    // fragment is a chunk: PipeWire's pulse server loses and repeats parts of
-    // a record stream in shorter ones (bench/README.md).
+    // fragment is the program's own on PipeWire, 1024 samples: PipeWire's
+    // pulse server loses and repeats parts of a record stream in shorter ones
+    // (bench/README.md).
     bool StartRecorder() {
         if (!heard.open()) return false;
         recorder.setStandardOutputFile(heard.fileName());
         recorder.start("parec", {"--device=testsink.monitor", "--format=s16le", "--rate=44100", "--channels=1",
-                                 "--raw", "--latency-msec=20"});
+                                 "--raw", "--latency=2048"});
         if (!recorder.waitForStarted(5000)) return false;
         return harness->RunInRealTimeUntil([this] { return QFileInfo(heard.fileName()).size() > 0; }, 5.0);
     }
