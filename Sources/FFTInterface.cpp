@@ -1,6 +1,5 @@
 #include "FFTInterface.h"
 
-#include "AntiAliasFilter.h"
 #include "FFTRoutines.h"
 
 #include <cmath>
@@ -35,18 +34,13 @@ void FFTInterface::SetNumSamplesPerPlot(long n) {
     if (!samples) throw std::bad_alloc();
 }
 
-bool FFTInterface::Filter(const int16_t* first, long stride) {
-    const AntiAliasFilter* filter = AntiAliasFilter::ForStride(int(stride));
-    if (!filter) return false;
-    filtered.resize(std::size_t(numSamplesPerPlot));
-    filter->Decimate(first, soundStart ? soundStart : first, nullptr, numSamplesPerPlot, filtered.data(),
-                     filterScratch);
-    return true;
+const float* FFTInterface::Filter(const int16_t* first, long stride) {
+    return filteredRun.Take(int(stride), first, soundStart ? soundStart : first, nullptr, numSamplesPerPlot);
 }
 
 void FFTInterface::Feed16bitSamples(const int16_t* first, long stride) {
-    if (Filter(first, stride)) {
-        for (long i = 0; i < numSamplesPerPlot; ++i) samples[i] = filtered[std::size_t(i)];
+    if (const float* filtered = Filter(first, stride)) {
+        for (long i = 0; i < numSamplesPerPlot; ++i) samples[i] = filtered[i];
         return;
     }
     for (long i = 0; i < numSamplesPerPlot; ++i) samples[i] = (float)first[i * stride];
@@ -62,8 +56,8 @@ void FFTInterface::CalculateFFT() {
 // same floats as feeding it first.
 void FFTInterface::TransformSamples(const int16_t* first, long stride) {
     const long n = numSamplesPerPlot;
-    if (Filter(first, stride)) {
-        for (long i = 0; i < n; ++i) samples[i] = (float)(hannWindow[i] * filtered[std::size_t(i)]);
+    if (const float* filtered = Filter(first, stride)) {
+        for (long i = 0; i < n; ++i) samples[i] = (float)(hannWindow[i] * filtered[i]);
     } else {
         for (long i = 0; i < n; ++i) samples[i] = (float)(hannWindow[i] * first[i * stride]);
     }

@@ -5,6 +5,8 @@
 // (AntiAliasFilter), so nothing above the new top frequency folds into the band.
 #pragma once
 
+#include "AntiAliasFilter.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,7 +26,12 @@ public:
     // the sound around each sample it takes: silence before this sample, and
     // up to AntiAliasReach(stride) samples past the transform's last one,
     // which callers make sure are recorded. Unset, it is the first sample fed.
-    void SetSoundStart(const int16_t* start) { soundStart = start; }
+    // Setting it forgets the filtered samples kept from the last transform,
+    // as the sound there may since have changed.
+    void SetSoundStart(const int16_t* start) {
+        soundStart = start;
+        filteredRun.Forget();
+    }
 
     // Takes N samples: first[0], first[stride], ... first[(N - 1) * stride], with
     // stride counted in samples; above a stride of 1, of the low-passed sound.
@@ -44,9 +51,9 @@ public:
 
 private:
     void TransformWindowed();  // the windowed samples into the spectrum
-    // The low-passed sound at first[i * stride] into filtered; false at a
-    // stride that takes every sample.
-    bool Filter(const int16_t* first, long stride);
+    // The low-passed sound at first[i * stride]; nullptr at a stride that
+    // takes every sample.
+    const float* Filter(const int16_t* first, long stride);
 
     struct RowDeleter {
         void operator()(float* row) const;
@@ -61,6 +68,5 @@ private:
     std::unique_ptr<double[]> spectrum;
     std::unique_ptr<double[]> hannWindow;  // the N window factors, made with the arrays
     const int16_t* soundStart = nullptr;
-    std::vector<float> filtered;       // N low-passed samples
-    std::vector<float> filterScratch;  // the filter's working room
+    FilteredRun filteredRun;  // the low-passed samples of the last transform
 };

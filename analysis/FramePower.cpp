@@ -1,6 +1,5 @@
 #include "FramePower.h"
 
-#include "AntiAliasFilter.h"
 #include "FFTRoutines.h"
 
 #include <bit>
@@ -37,11 +36,9 @@ FramePower::~FramePower() = default;
 void FramePower::Window(const int16_t* first, int64_t stride) {
     float* out = row.get();
     const double* window = hann.data();
-    if (const AntiAliasFilter* filter = AntiAliasFilter::ForStride(int(stride))) {
-        filtered.resize(std::size_t(size));
-        const int16_t* end = soundStart ? soundEnd : first + (size - 1) * stride + 1;
-        filter->Decimate(first, soundStart ? soundStart : first, end, size, filtered.data(), filterScratch);
-        for (int i = 0; i < size; ++i) out[i] = float(window[i] * filtered[std::size_t(i)]);
+    const int16_t* end = soundStart ? soundEnd : first + (size - 1) * stride + 1;
+    if (const float* filtered = filteredRun.Take(int(stride), first, soundStart ? soundStart : first, end, size)) {
+        for (int i = 0; i < size; ++i) out[i] = float(window[i] * filtered[i]);
     } else if (stride == 1) {
         for (int i = 0; i < size; ++i) out[i] = float(window[i] * first[i]);
     } else {

@@ -5,6 +5,8 @@
 // the drawn one to the bit.
 #pragma once
 
+#include "AntiAliasFilter.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -28,6 +30,7 @@ public:
     void SetSound(const int16_t* start, int64_t count) {
         soundStart = start;
         soundEnd = start + count;
+        filteredRun.Forget();
     }
 
     // Transforms the N samples first[0], first[stride], ... first[(N - 1) * stride],
@@ -72,7 +75,7 @@ private:
     double scale = 1.0;  // of the powers: above 1 for a zero-padded frame
     const int16_t* soundStart = nullptr;
     const int16_t* soundEnd = nullptr;
-    std::vector<float> filtered, filterScratch;
+    FilteredRun filteredRun;
 };
 
 // The largest 16-bit sample: a sine of this amplitude is the level reference.

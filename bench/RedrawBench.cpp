@@ -191,22 +191,22 @@ void BM_BareTransforms(benchmark::State& state, int setting) {
 }
 
 // The low-pass filter before the stride alone, for every transform of a
-// whole window, on one thread: x_bare is its cost against the bare
-// transforms of the same columns.
+// whole window, on one thread, keeping each run for the next transform as a
+// redraw does: x_bare is its cost against the bare transforms of the same
+// columns.
 void BM_AntiAliasFilter(benchmark::State& state, int setting) {
     EnsureRecorded();
     const Setting& s = kSettings[setting];
-    const AntiAliasFilter& filter = *AntiAliasFilter::ForStride(s.bandwidth);
     const int transforms = PlacesFilled(s), hop = s.transformSize * s.bandwidth / 2;
     const int16_t* samples = gApp->GetRamSoundBuffer()->GetStart();
-    std::vector<float> out(std::size_t(s.transformSize)), scratch;
+    FilteredRun run;
     double seconds = 0.0;
     for (auto _ : state) {
+        run.Forget();
         const double start = ThreadSeconds();
         for (int t = 0; t < transforms; ++t) {
-            filter.Decimate(samples + std::size_t(t) * std::size_t(hop), samples, nullptr, s.transformSize, out.data(),
-                            scratch);
-            benchmark::DoNotOptimize(out.data());
+            benchmark::DoNotOptimize(
+                run.Take(s.bandwidth, samples + std::size_t(t) * std::size_t(hop), samples, nullptr, s.transformSize));
         }
         seconds += ThreadSeconds() - start;
     }

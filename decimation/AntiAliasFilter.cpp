@@ -12,6 +12,22 @@ namespace {
 // (14.36 * width) taps, 257 at a stride of 2 and 513 at 4.
 constexpr double kBeta = 10.06;
 
+// Each dot product is summed in this many lanes, added together in a fixed
+// order at the end: the compiler computes the lanes side by side, and the
+// result never depends on how the samples lie in memory.
+constexpr std::size_t kLanes = 8;
+
+// The dot product of the padded taps with the samples at x, as the lanes sum it.
+// Compiled for AVX2 as well, where the processor has it; without fused
+// multiply-adds both forms round alike.
+__attribute__((target_clones("avx2", "default"))) float DotProduct(const float* h, const float* x, std::size_t n) {
+    float lane[kLanes] = {};
+    for (std::size_t j = 0; j < n; j += kLanes) {
+        for (std::size_t l = 0; l < kLanes; ++l) lane[l] += h[j + l] * x[j + l];
+    }
+    return ((lane[0] + lane[1]) + (lane[2] + lane[3])) + ((lane[4] + lane[5]) + (lane[6] + lane[7]));
+}
+
 // The zeroth-order modified Bessel function of the first kind, by its
 // power series, which converges fast for the arguments a Kaiser window needs.
 double BesselI0(double x) {
@@ -41,6 +57,8 @@ AntiAliasFilter::AntiAliasFilter(int theStride, int theReach) : stride(theStride
     }
     taps.resize(h.size());
     for (std::size_t j = 0; j < h.size(); ++j) taps[j] = float(h[j] / sum);
+    paddedTaps = taps;
+    paddedTaps.resize((taps.size() + kLanes - 1) / kLanes * kLanes, 0.0f);
 }
 
 const AntiAliasFilter* AntiAliasFilter::ForStride(int stride) {
@@ -56,26 +74,40 @@ int AntiAliasReach(int stride) {
 }
 
 // The samples are turned into floats once, with silence before lowest, so
-// that each output is one plain dot product over consecutive floats, which
-// the compiler computes several at a time.
+// that each output is one plain dot product over consecutive floats.
 void AntiAliasFilter::Decimate(const int16_t* first, const int16_t* lowest, const int16_t* end, long count,
                                float* out, std::vector<float>& scratch) const {
     if (count <= 0) return;
     const long length = (count - 1) * stride + 2 * reach + 1;
-    scratch.assign(std::size_t(length), 0.0f);
+    // The padding beyond the last sample meets zero taps; it is only read.
+    scratch.assign(std::size_t(length) + paddedTaps.size() - taps.size(), 0.0f);
     const int16_t* from = first - reach;
     const long begin = std::clamp<long>(long(lowest - from), 0, length);
     const long stop = end ? std::clamp<long>(long(end - from), begin, length) : length;
     for (long i = begin; i < stop; ++i) scratch[std::size_t(i)] = float(from[i]);
-    const float* h = taps.data();
-    const int n = int(taps.size());
-    for (long i = 0; i < count; ++i) {
-        const float* x = scratch.data() + i * stride;
-        float sum = 0.0f;
-#pragma omp simd reduction(+ : sum)
-        for (int j = 0; j < n; ++j) sum += h[j] * x[j];
-        out[i] = sum;
+    for (long i = 0; i < count; ++i) out[i] = DotProduct(paddedTaps.data(), scratch.data() + i * stride, paddedTaps.size());
+}
+
+const float* FilteredRun::Take(int stride, const int16_t* first, const int16_t* lowest, const int16_t* end, long n) {
+    const AntiAliasFilter* wanted = AntiAliasFilter::ForStride(stride);
+    if (!wanted) return nullptr;
+    long kept = 0;
+    if (wanted == filter && lowest == runLowest && end == runEnd && first >= runFirst && count > 0) {
+        const long offset = long(first - runFirst);
+        if (offset % stride == 0 && offset / stride < count) {
+            const long shift = offset / stride;
+            kept = std::min(count - shift, n);
+            std::copy(values.begin() + shift, values.begin() + shift + kept, values.begin());
+        }
     }
+    values.resize(std::size_t(std::max(n, 1L)));
+    wanted->Decimate(first + kept * stride, lowest, end, n - kept, values.data() + kept, scratch);
+    filter = wanted;
+    runFirst = first;
+    runLowest = lowest;
+    runEnd = end;
+    count = n;
+    return values.data();
 }
 
 double AntiAliasFilter::Gain(double frequency) const {

@@ -33,7 +33,9 @@ public:
     // Samples before lowest, and from end on, read as silence: nothing was
     // recorded there. Without an end, callers must make sure that
     // first[(count - 1) * Stride() + Reach()] is readable. scratch is working
-    // room, kept by the caller between calls.
+    // room, kept by the caller between calls. Each output depends only on the
+    // samples it reads, never on where in a run it lies, so runs that overlap
+    // agree to the bit where they overlap.
     void Decimate(const int16_t* first, const int16_t* lowest, const int16_t* end, long count, float* out,
                   std::vector<float>& scratch) const;
 
@@ -46,6 +48,31 @@ private:
     int stride;
     int reach;
     std::vector<float> taps;
+    std::vector<float> paddedTaps;  // taps, then zeros up to a whole number of lanes
+};
+
+// The low-passed sound of one transform after another. Transforms one hop
+// apart share all but a hop of their samples, so the run kept from the last
+// call gives those, and only the new ones are filtered: at an overlap of 16
+// that is a sixteenth of the work.
+class FilteredRun {
+public:
+    // Forgets the kept run; the sound under it may have changed since (a new
+    // take, another file).
+    void Forget() { count = 0; }
+
+    // The filtered sound at first[i * stride] for i in [0, n), as Decimate
+    // gives it; valid until the next call. nullptr at a stride of 1.
+    const float* Take(int stride, const int16_t* first, const int16_t* lowest, const int16_t* end, long n);
+
+private:
+    const AntiAliasFilter* filter = nullptr;
+    const int16_t* runFirst = nullptr;
+    const int16_t* runLowest = nullptr;
+    const int16_t* runEnd = nullptr;
+    long count = 0;
+    std::vector<float> values;
+    std::vector<float> scratch;
 };
 
 // Samples a transform of the given span at the given stride reads past its
