@@ -5,15 +5,41 @@
 #include "MainWindowSelection.h"
 #include "RamSoundBuffer.h"
 
+#include <algorithm>
+
+PageGeometry SoundAnalyzer::GetPageGeometry(Rect page) const {
+    PageGeometry geometry(page, panelSize, transformSize, bandwidth);
+    const Band band = BandShown(view, GetTopFrequency());
+    geometry.SetFrequencyAxis(view.scale, band.low, band.high);
+    return geometry;
+}
+
+// In the decibel mapping the gain steps move the floor instead: a higher gain
+// shows quieter sound, so the floor goes down.
 void SoundAnalyzer::IncreaseGain() {
+    if (view.levels == LevelMapping::Decibels) {
+        StepFloor(-ViewSettings::sFloorStep);
+        return;
+    }
     if (spectrumGain >= sMaxGain) return;
     spectrumGain *= 4.0;
     mainWindow->RedrawShownPage();
 }
 
 void SoundAnalyzer::DecreaseGain() {
+    if (view.levels == LevelMapping::Decibels) {
+        StepFloor(ViewSettings::sFloorStep);
+        return;
+    }
     if (spectrumGain <= sMinGain) return;
     spectrumGain /= 4.0;
+    mainWindow->RedrawShownPage();
+}
+
+void SoundAnalyzer::StepFloor(double step) {
+    const double floor = std::clamp(view.floor + step, ViewSettings::sLowestFloor, ViewSettings::sHighestFloor);
+    if (floor == view.floor) return;
+    view.floor = floor;
     mainWindow->RedrawShownPage();
 }
 

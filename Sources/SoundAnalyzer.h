@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PageGeometry.h"
+#include "ViewSettings.h"
 
 class DataWindow;
 class MainWindow;
@@ -41,7 +42,14 @@ public:
     int GetBandwidth() const { return bandwidth; }
     int GetTransformOverlapScaler() const { return PageGeometry::sOverlap; }
     // The geometry of a page of the given bounds with the settings of now.
-    PageGeometry GetPageGeometry(Rect page) const { return {page, panelSize, transformSize, bandwidth}; }
+    PageGeometry GetPageGeometry(Rect page) const;
+
+    // How levels, colours, the frequency scale and the band are shown; the
+    // defaults keep the classic picture. Setting it redraws nothing.
+    const ViewSettings& GetView() const { return view; }
+    void SetView(const ViewSettings& v) { view = v; }
+    // The top of the band the transforms cover, in Hz.
+    double GetTopFrequency() const { return 22050.0 / bandwidth; }
 
     void IncreaseGain();
     void DecreaseGain();
@@ -69,11 +77,14 @@ public:
     int GetNextTransformIndex() const { return nextTransformIndex; }
 
 private:
+    void StepFloor(double step);
+
     int transformSize = sDefaultTransformSize;
     double spectrumGain = sDefaultGain;
     int panelSize = sDefaultPanelSize;
     bool colorSpectrum = false;
     int bandwidth = sDefaultBandwidth;
+    ViewSettings view;
     SoundSourceInterface* soundSourceInterface = nullptr;
     RamSoundBuffer* ramSoundBuffer = nullptr;
     MainWindow* mainWindow = nullptr;

@@ -262,7 +262,12 @@ void SpectrumPlotter::RedrawOneTransform(const int16_t* samples, int transformSi
     const double* spectrum = fftInterface->GetSpectrum();
     UInt8* pixel = base + (panelSize - 1) * rowBytes + 1;
     const int numBins = transformSize / 2;
-    if (panelSize > numBins) {
+    if (const ColumnPainter* p = PainterForNow()) {
+        columnLevels.resize(std::size_t(panelSize));
+        p->Rows(spectrum, columnLevels.data(), 1);
+        p->Words(columnLevels.data(), 1, 1, ColumnBuffer(panelSize), 1);
+        WriteWords(pixel, rowBytes, columnWords.data(), panelSize);
+    } else if (panelSize > numBins) {
         RedrawOneTransformPanelTooBig(pixel, rowBytes, spectrum, numBins, panelSize);
     } else if (panelSize == numBins) {
         RedrawOneTransformPanelJustRight(pixel, rowBytes, spectrum, numBins, panelSize);
@@ -273,6 +278,21 @@ void SpectrumPlotter::RedrawOneTransform(const int16_t* samples, int transformSi
     Rect dst = gww->GetDim();
     OffsetRect(&dst, SInt16(x), SInt16(panelTop));
     gww->CopyWorldBits(dst);
+}
+
+const ColumnPainter* SpectrumPlotter::PainterForNow() {
+    const SoundAnalyzer& a = *soundAnalyzer;
+    if (IsClassicView(a.GetView(), a.GetTopFrequency())) return nullptr;
+    const ColumnPainter::Setup setup{a.GetTransformSize(), a.GetBandwidth(), a.GetPanelSize(), a.GetSpectrumGain(),
+                                     a.GetView()};
+    const auto key = std::pair{setup, a.GetColorSpectrum()};
+    if (!painter || painterMadeFor != key) {
+        const std::array<Rgb, 256>& table = TableOf(MapShown(setup.view, a.GetColorSpectrum()));
+        for (std::size_t i = 0; i < table.size(); ++i) mapWords[i] = PixelWord(table[i].red, table[i].green, table[i].blue);
+        painter = std::make_unique<ColumnPainter>(setup, mapWords.data(), GreyWord(0));
+        painterMadeFor = key;
+    }
+    return painter.get();
 }
 
 int SpectrumPlotter::ThreadsFor(int blocks) const {
@@ -304,9 +324,10 @@ void SpectrumPlotter::DrawPlaces(GrafPort& port, int width, long windowPos, int 
     }
     std::atomic<int> nextBlock{0};
     const int numBins = transformSize / 2;
+    const ColumnPainter* viewPainter = PainterForNow();
     auto drawBlocks = [&](FFTInterface& fft) {
         std::vector<UInt32> tile(std::size_t(kBlockColumns) * std::size_t(panelSize));
-        const int elements = std::min(numBins, panelSize);
+        const int elements = viewPainter ? panelSize : std::min(numBins, panelSize);
         std::vector<double> power(std::size_t(kBlockColumns) * std::size_t(elements));
         const BlockRows rows{tile.data() + std::size_t(panelSize - 1) * kBlockColumns, -kBlockColumns};
         for (int block = nextBlock++; block < blocks; block = nextBlock++) {
@@ -314,6 +335,15 @@ void SpectrumPlotter::DrawPlaces(GrafPort& port, int width, long windowPos, int 
             const int first = panel * width + left;
             const int columns = std::min({kBlockColumns, width - left, count - first});
             if (columns <= 0) continue;
+            if (viewPainter) {
+                for (int c = 0; c < columns; ++c) {
+                    fft.TransformSamples(start + (first + c) * hop, bandwidth);
+                    viewPainter->Rows(fft.GetSpectrum(), power.data() + c, kBlockColumns);
+                }
+                viewPainter->Words(power.data(), kBlockColumns, columns, rows.bottom, rows.step);
+                WriteTile(port, tile.data(), panelSize, panel * panelSize, left, columns);
+                continue;
+            }
             for (int c = 0; c < columns; ++c) {
                 fft.TransformSamples(start + (first + c) * hop, bandwidth);
                 const double* spectrum = fft.GetSpectrum();

@@ -6,9 +6,13 @@
 // port row by row; its pixels are those the columns drawn one by one give.
 #pragma once
 
+#include "ColumnPainter.h"
 #include "Toolbox.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class FFTInterface;
@@ -51,6 +55,10 @@ public:
     GWorldWrapper* GetColumnImage() const { return gww; }
 
 private:
+    // The painter for the analyzer's settings of now, made again when they
+    // changed; nullptr where the classic rules draw (the gain mapping in grey
+    // or four colours on a linear scale over the whole band).
+    const ColumnPainter* PainterForNow();
     UInt32* ColumnBuffer(int rows);  // room for the words of a column of rows pixels
     // Draws the first count places of the image into port.
     void DrawPlaces(GrafPort& port, int width, long windowPos, int count);
@@ -63,4 +71,8 @@ private:
     std::vector<UInt32> columnWords;
     std::vector<double> columnAverages;
     int drawingThreads = 0;
+    std::unique_ptr<ColumnPainter> painter;
+    std::optional<std::pair<ColumnPainter::Setup, bool>> painterMadeFor;  // the setup and the colour setting
+    std::array<UInt32, 256> mapWords{};
+    std::vector<double> columnLevels;
 };

@@ -45,11 +45,10 @@ bool SectionMarks::DrawTicks(const PageGeometry& page, int64_t pageStart, int64_
     const int64_t end = page.PlaceOfSample(pageStart, std::max(marks.time.begin, marks.time.end - 1));
     if (place - begin >= sTickLength && end - place >= sTickLength) return false;
     const Rect column = page.PlaceColumn(place);
-    const double binWidth = page.BinFrequency(1);
     RGBForeColor(&kTickColour);
     bool drawn = false;
     for (double hz : marks.harmonicHz) {
-        const long row = std::lround(hz / binWidth * page.GetPanelSize() / page.Bins());
+        const long row = page.RowOfFrequency(hz);
         if (row < 0 || row >= page.GetPanelSize()) continue;
         const Rect pixel = MakeRect(column.bottom - 1 - row, column.left, column.bottom - row, column.right);
         PaintRect(&pixel);

@@ -18,8 +18,7 @@ FrequencyBand BandOfSelection(const PageGeometry& page, Rect selection) {
 }  // namespace
 
 FrequencyBand BandOfRows(const PageGeometry& page, int lowRow, int highRow) {
-    const int topBin = std::max(page.BinOfRow(highRow), page.BinOfRow(highRow + 1) - 1);
-    return {page.BinFrequency(page.BinOfRow(lowRow)), page.BinFrequency(topBin)};
+    return {page.RowLowFrequency(lowRow), page.RowHighFrequency(highRow)};
 }
 
 ColumnSettings ColumnsOfPage(const PageGeometry& page, int64_t pageStart) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "AntiAliasFilter.h"
+#include "FrequencyScale.h"
 #include "MacTypes.h"
 
 #include <cstdint>
@@ -66,6 +67,28 @@ public:
     int BinOfRow(int rowFromBottom) const { return rowFromBottom * Bins() / panelSize; }
     // The bin's centre frequency in Hz.
     double BinFrequency(int bin) const { return bin * (double(sSampleRate) / bandwidth) / transformSize; }
+    // The top of the band the transforms cover, in Hz.
+    double TopFrequency() const { return double(sSampleRate) / 2.0 / bandwidth; }
+
+    // The frequency axis of a panel: its rows equally spaced on a scale from
+    // low to high Hz. Unset, the linear scale over the whole band, where the
+    // rows follow the bins as above.
+    void SetFrequencyAxis(FrequencyScale theScale, double low, double high);
+    bool ShowsWholeBandLinearly() const { return wholeBandLinearly; }
+    FrequencyScale GetFrequencyScale() const { return scale; }
+    double LowestFrequency() const { return lowHz; }
+    double HighestFrequency() const { return highHz; }
+    // The frequencies a row covers, rows counted from the panel's bottom: on
+    // the whole band linearly, from its bin's centre to the next row's bin's
+    // centre (the next row's lowest, then, is this row's highest).
+    double RowLowFrequency(int rowFromBottom) const;
+    double RowHighFrequency(int rowFromBottom) const;
+    // The frequency at a height in rows above the panel's bottom edge.
+    double FrequencyAtHeight(double rowsFromBottom) const;
+    // The row that shows hz, rows counted from the panel's bottom (on the
+    // whole band linearly, the row of the nearest bin); below 0, or from the
+    // panel's size on, where hz lies outside the shown band.
+    long RowOfFrequency(double hz) const;
 
 private:
     int width;
@@ -73,4 +96,8 @@ private:
     int panelSize;
     int transformSize;
     int bandwidth;
+    FrequencyScale scale = FrequencyScale::Linear;
+    double lowHz = 0.0;
+    double highHz;
+    bool wholeBandLinearly = true;
 };

@@ -86,12 +86,17 @@ std::string CursorReadout::ReadoutAt(Point local) {
     return SpectrumReadout(page, first, rowFromBottom);
 }
 
-// A row maps to the bin the spectrogram draws there: one bin per row, the
-// lowest of the bins a row averages, or the bin whose rows a row interpolates.
+// On the whole band linearly a row maps to the bin the spectrogram draws
+// there: one bin per row, the lowest of the bins a row averages, or the bin
+// whose rows a row interpolates. On another scale or band the readout gives
+// the frequency at the row's middle and the level of the bin nearest it.
 std::string CursorReadout::SpectrumReadout(const PageGeometry& page, int64_t first, int row) {
     const int transformSize = page.GetTransformSize();
     const int bandwidth = page.GetBandwidth();
-    const int bin = page.BinOfRow(row);
+    const bool binRows = page.ShowsWholeBandLinearly();
+    const double rowHz = page.FrequencyAtHeight(row + 0.5);
+    const int bin = binRows ? page.BinOfRow(row)
+                            : int(std::clamp(std::lround(rowHz / page.BinFrequency(1)), 0L, long(page.Bins() - 1)));
     fftInterface->SetNumSamplesPerPlot(transformSize);
     fftInterface->SetSoundStart(ramSoundBuffer->GetStart());
     fftInterface->Feed16bitSamples(ramSoundBuffer->GetStart() + first, bandwidth);
@@ -100,7 +105,7 @@ std::string CursorReadout::SpectrumReadout(const PageGeometry& page, int64_t fir
     // (A N / 4)^2 there.
     const double fullScalePower = std::pow(sFullScale * transformSize / 4.0, 2.0);
     const double db = 10.0 * std::log10(fftInterface->GetSpectrum()[bin] / fullScalePower);
-    const double hz = page.BinFrequency(bin);
+    const double hz = binRows ? page.BinFrequency(bin) : rowHz;
     return TimeText(first) + kSeparator + FrequencyText(hz) + kSeparator + DecibelText(db, "dB");
 }
 

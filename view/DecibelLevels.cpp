@@ -1,0 +1,20 @@
+#include "DecibelLevels.h"
+
+#include <cmath>
+#include <limits>
+
+DecibelLevels::DecibelLevels(double floor, double range) {
+    thresholds[0] = -std::numeric_limits<double>::infinity();
+    for (int i = 1; i < 256; ++i) thresholds[std::size_t(i)] = std::pow(10.0, (floor + i * range / 256.0) / 10.0);
+}
+
+double DecibelLevels::ReferencePower(int transformSize, int bin) {
+    constexpr double kFullScale = 32768.0;
+    const double amplitude = kFullScale * transformSize / (bin == 0 ? 2.0 : 4.0);
+    return amplitude * amplitude;
+}
+
+double DecibelLevels::Level(double power, int transformSize, int bin) {
+    if (!(power > 0.0)) return -std::numeric_limits<double>::infinity();
+    return 10.0 * std::log10(power / ReferencePower(transformSize, bin));
+}
