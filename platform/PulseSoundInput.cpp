@@ -19,10 +19,10 @@ constexpr int kBytesPerSecond = kRate * 2;
 // The stream hands sound over one chunk (1/50 s) at a time, as soon as it is
 // there; the server's own queue behind it stays as large as the server likes.
 // PipeWire's pulse server (0.3.65, Debian 12's) loses and repeats parts of a
-// record stream whose fragment is shorter than about two cycles of its graph:
-// at 10 ms and at 20 ms a take of 10 s now and then lacks a stretch of one or
-// two cycles, or holds half a stretch of silence and half of later sound, and
-// nothing in the stream's counts or timing tells. Fragments of 1024 samples
+// record stream whose fragment is short: at 10 ms and at 20 ms a take of 10 s
+// now and then lacks a stretch of one or two cycles, or holds half a stretch
+// of silence and half of later sound, and nothing in the stream's counts or
+// timing tells. Fragments of 1024 samples
 // (a desktop's cycle) and of 25 ms came out whole at the graph's cycles of 512
 // and of 1024 samples (bench/README.md), so there a fragment is 1024 samples,
 // which keeps a sound's column within two chunks and 30 ms of its arrival.

@@ -7,9 +7,9 @@
 #   long        takes half an hour of real time, and runs only when asked for
 #               (ctest -L long), not in the test script;
 #   alone       runs with no other test beside it (below).
-# Only the tests that assert timing, and three that load a real server (below),
-# run alone; the rest, those of the real sound path included, must hold beside
-# their neighbours.
+# Only the tests that assert timing, and those that load a real server or need
+# it idle (below), run alone; the rest, those of the real sound path included,
+# must hold beside their neighbours.
 # Every choice is a regular expression: ctest reads this file without the
 # build's policies, so it keeps to the commands CMake has always had.
 include_guard(GLOBAL)

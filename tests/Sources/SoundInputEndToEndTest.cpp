@@ -344,7 +344,8 @@ constexpr double kStopTolerance = 0.03 * kSlower;
 // pass that drew its column (the pass that stores a chunk analyses and
 // draws it). The figure allowed is one chunk and 30 ms on PulseAudio, and
 // two chunks and 30 ms on PipeWire, whose pulse server delivers a record
-// stream whole only in fragments of a chunk (platform/PulseSoundInput.cpp).
+// stream whole only in fragments of 1024 samples or more
+// (platform/PulseSoundInput.cpp).
 TEST_P(RealSoundInput, DrawsEachClickWithinItsServersLatencyTarget) {
     constexpr long kEvery = 13230, kClicks = 12;
     harness->Command('rec+');

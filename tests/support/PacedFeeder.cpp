@@ -2,16 +2,16 @@
 
 #include "PrivateSoundServer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <deque>
 #include <fcntl.h>
 #include <poll.h>
-#include <algorithm>
-#include <deque>
-#include <unordered_map>
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
