@@ -5,7 +5,7 @@
 #pragma once
 
 #include "DecibelLevels.h"
-#include "FrequencyScale.h"
+#include "RowPlan.h"
 #include "ViewSettings.h"
 
 #include <cstddef>
