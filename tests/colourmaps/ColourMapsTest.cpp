@@ -3,6 +3,7 @@
 // of the perceptual maps, and their lightness, which must rise from silence
 // to the loudest so that a louder sound never looks quieter.
 #include "ColourMaps.h"
+#include "PublishedColourMapValues.h"
 #include "SpectrumPlotter.h"
 
 #include <gtest/gtest.h>
@@ -36,37 +37,87 @@ double Lightness(Rgb c) {
     return 116 * f - 16;
 }
 
-struct RisingMap {
+struct PerceptualMap {
     const char* name;
     ColourMap map;
-    // How far L* may fall from one entry to the next. Rounding viridis and
-    // cividis to 8 bits leaves a few neighbours equal, or a few hundredths of
-    // a unit apart the wrong way, though their published values rise strictly.
-    double allowedFall;
 };
 
-void PrintTo(const RisingMap& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const PerceptualMap& row, std::ostream* out) { *out << row.name; }
 
-class LightnessTest : public ::testing::TestWithParam<RisingMap> {};
+class LightnessTest : public ::testing::TestWithParam<PerceptualMap> {};
 
-TEST_P(LightnessTest, RisesFromSilenceToTheLoudest) {
+TEST_P(LightnessTest, RisesStrictlyFromSilenceToTheLoudest) {
     const std::array<Rgb, 256>& table = TableOf(GetParam().map);
     for (int i = 0; i + 1 < 256; ++i) {
         const double here = Lightness(table[i]), next = Lightness(table[i + 1]);
-        EXPECT_GT(next - here, -GetParam().allowedFall) << "L* of entries " << i << " and " << i + 1 << ": "
-                                                         << here << ", " << next;
-    }
-    for (int i = 0; i + 2 < 256; ++i) {
-        EXPECT_GT(Lightness(table[i + 2]), Lightness(table[i])) << "entries " << i << " and " << i + 2;
+        EXPECT_GT(next, here) << "L* of entries " << i << " and " << i + 1 << ": " << table[i] << " " << here
+                              << ", " << table[i + 1] << " " << next;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(PerceptualMaps, LightnessTest,
-                         ::testing::Values(RisingMap{"GreyInverted", ColourMap::kGreyInverted, 0},
-                                           RisingMap{"Magma", ColourMap::kMagma, 0},
-                                           RisingMap{"Inferno", ColourMap::kInferno, 0},
-                                           RisingMap{"Viridis", ColourMap::kViridis, 0.05},
-                                           RisingMap{"Cividis", ColourMap::kCividis, 0.05}),
+                         ::testing::Values(PerceptualMap{"GreyInverted", ColourMap::kGreyInverted},
+                                           PerceptualMap{"Magma", ColourMap::kMagma},
+                                           PerceptualMap{"Inferno", ColourMap::kInferno},
+                                           PerceptualMap{"Viridis", ColourMap::kViridis},
+                                           PerceptualMap{"Cividis", ColourMap::kCividis}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const std::array<PublishedColour, 256>& PublishedValuesOf(ColourMap map) {
+    switch (map) {
+    case ColourMap::kMagma:
+        return kPublishedMagma;
+    case ColourMap::kInferno:
+        return kPublishedInferno;
+    case ColourMap::kCividis:
+        return kPublishedCividis;
+    default:  // only the four published maps are asked for
+        return kPublishedViridis;
+    }
+}
+
+Rgb Rounded(const PublishedColour& c) {
+    const auto eightBit = [](double v) { return std::uint8_t(std::lround(v * 255)); };
+    return {eightBit(c.red), eightBit(c.green), eightBit(c.blue)};
+}
+
+// Each table against every value matplotlib publishes: an entry is that
+// colour rounded to 8 bits, or, where rounding would leave it no lighter than
+// the entry before, a colour at most one step away in each channel.
+class QuantisationTest : public ::testing::TestWithParam<PerceptualMap> {};
+
+TEST_P(QuantisationTest, EveryChannelIsWithinOneStepOfThePublishedValue) {
+    const std::array<Rgb, 256>& table = TableOf(GetParam().map);
+    const std::array<PublishedColour, 256>& published = PublishedValuesOf(GetParam().map);
+    for (int i = 0; i < 256; ++i) {
+        const Rgb c = table[i];
+        const PublishedColour p = published[i];
+        // Less than one step either way: the floor or the ceiling of v * 255.
+        EXPECT_LT(std::abs(c.red - p.red * 255), 1) << "red of entry " << i;
+        EXPECT_LT(std::abs(c.green - p.green * 255), 1) << "green of entry " << i;
+        EXPECT_LT(std::abs(c.blue - p.blue * 255), 1) << "blue of entry " << i;
+    }
+}
+
+TEST_P(QuantisationTest, LeavesTheRoundedColourOnlyWhereItWouldNotRiseInLightness) {
+    const std::array<Rgb, 256>& table = TableOf(GetParam().map);
+    const std::array<PublishedColour, 256>& published = PublishedValuesOf(GetParam().map);
+    EXPECT_EQ(table[0], Rounded(published[0]));
+    for (int i = 1; i < 256; ++i) {
+        const Rgb rounded = Rounded(published[i]);
+        if (table[i] != rounded) {
+            EXPECT_LE(Lightness(rounded), Lightness(table[i - 1]))
+                << "entry " << i << " is " << table[i] << ", though the rounded " << rounded << " rises above entry "
+                << i - 1;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PublishedMaps, QuantisationTest,
+                         ::testing::Values(PerceptualMap{"Viridis", ColourMap::kViridis},
+                                           PerceptualMap{"Magma", ColourMap::kMagma},
+                                           PerceptualMap{"Inferno", ColourMap::kInferno},
+                                           PerceptualMap{"Cividis", ColourMap::kCividis}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct PublishedEntry {
@@ -80,10 +131,19 @@ void PrintTo(const PublishedEntry& row, std::ostream* out) { *out << row.name; }
 
 class PublishedEntryTest : public ::testing::TestWithParam<PublishedEntry> {};
 
+// These entries' lightness rises when rounded, so they are the plain rounding.
 TEST_P(PublishedEntryTest, IsThePublishedColourRoundedTo8Bits) {
     const PublishedEntry& e = GetParam();
-    const auto eightBit = [](double v) { return std::uint8_t(std::lround(v * 255)); };
-    EXPECT_EQ(ColourOf(e.map, e.index), (Rgb{eightBit(e.red), eightBit(e.green), eightBit(e.blue)}));
+    EXPECT_EQ(ColourOf(e.map, e.index), Rounded({e.red, e.green, e.blue}));
+}
+
+// The generated copy of the published values, against these typed from the file.
+TEST_P(PublishedEntryTest, IsInTheCopyOfThePublishedValues) {
+    const PublishedEntry& e = GetParam();
+    const PublishedColour copied = PublishedValuesOf(e.map)[std::size_t(e.index)];
+    EXPECT_EQ(copied.red, e.red);
+    EXPECT_EQ(copied.green, e.green);
+    EXPECT_EQ(copied.blue, e.blue);
 }
 
 INSTANTIATE_TEST_SUITE_P(
