@@ -26,17 +26,17 @@ namespace {
 constexpr double kGain = SoundAnalyzer::sDefaultGain;
 constexpr UInt8 kUntouched = 0xAA;
 
-struct Rgb {
+struct PixelRgb {
     int red, green, blue;
-    bool operator==(const Rgb&) const = default;
+    bool operator==(const PixelRgb&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+std::ostream& operator<<(std::ostream& out, const PixelRgb& c) {
     return out << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
 }
 
-Rgb Grey(int g) { return {g, g, g}; }
-constexpr Rgb kWhite{255, 255, 255}, kBlue{0, 0, 255}, kRed{255, 0, 0}, kYellow{255, 255, 0}, kBlack{0, 0, 0};
+PixelRgb Grey(int g) { return {g, g, g}; }
+constexpr PixelRgb kWhite{255, 255, 255}, kBlue{0, 0, 255}, kRed{255, 0, 0}, kYellow{255, 255, 0}, kBlack{0, 0, 0};
 
 QImage Region(GWorldWrapper& image, int x, int top, int width, int height) {
     return ImagePixels(&image).copy(x, top, width, height);
@@ -72,14 +72,14 @@ TEST(SpectrumPlotterColour, PlotColorPixelWritesOnlyRedGreenAndBlue) {
     UInt8 pixel[5] = {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched};
     SpectrumPlotter::PlotColorPixel(pixel + 1, 100.0);
     EXPECT_EQ(pixel[0], kUntouched);
-    EXPECT_EQ((Rgb{pixel[1], pixel[2], pixel[3]}), kRed);
+    EXPECT_EQ((PixelRgb{pixel[1], pixel[2], pixel[3]}), kRed);
     EXPECT_EQ(pixel[4], kUntouched);
 }
 
 struct ColourCase {
     const char* name;
     double value;
-    Rgb colour;
+    PixelRgb colour;
 };
 
 class ColourScale : public ::testing::TestWithParam<ColourCase> {};
@@ -87,7 +87,7 @@ class ColourScale : public ::testing::TestWithParam<ColourCase> {};
 TEST_P(ColourScale, GivesTheColourOfTheBand) {
     UInt8 pixel[3] = {};
     SpectrumPlotter::PlotColorPixel(pixel, GetParam().value);
-    EXPECT_EQ((Rgb{pixel[0], pixel[1], pixel[2]}), GetParam().colour);
+    EXPECT_EQ((PixelRgb{pixel[0], pixel[1], pixel[2]}), GetParam().colour);
 }
 
 INSTANTIATE_TEST_SUITE_P(SpectrumPlotter, ColourScale,
@@ -107,7 +107,7 @@ struct Column {
     Column(int panelSize, int rowBytes) : rowBytes(rowBytes), bytes(std::size_t(panelSize * rowBytes), kUntouched) {}
     UInt8* RedOfBottom(int panelSize) { return bytes.data() + (panelSize - 1) * rowBytes + 1; }
     // Rows counted from the bottom of the panel.
-    Rgb Row(int panelSize, int row) const {
+    PixelRgb Row(int panelSize, int row) const {
         const UInt8* p = bytes.data() + (panelSize - 1 - row) * rowBytes + 1;
         return {p[0], p[1], p[2]};
     }
@@ -124,7 +124,7 @@ struct FillerCase {
     int panelSize;
     bool colour;
     std::vector<std::pair<int, double>> powerTimesGain;  // element, value; the others are 0
-    std::vector<std::pair<int, Rgb>> rows;               // row from the bottom, expected pixel
+    std::vector<std::pair<int, PixelRgb>> rows;               // row from the bottom, expected pixel
 };
 
 class ColumnFillers : public SpectrumPlotterTest, public ::testing::WithParamInterface<FillerCase> {};
