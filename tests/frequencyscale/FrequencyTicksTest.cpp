@@ -25,7 +25,8 @@ struct Layout {
 const FrequencyScale kScales[] = {FrequencyScale::Linear, FrequencyScale::Log, FrequencyScale::Mel,
                                   FrequencyScale::Erb};
 const Band kBands[] = {{"whole", 0.0, 22050.0}, {"audible", 20.0, 20000.0}, {"speech", 100.0, 8000.0},
-                       {"narrow", 1000.0, 1200.0}, {"low", 5.0, 50.0},       {"halfHz", 20.5, 21.0}};
+                       {"narrow", 1000.0, 1200.0}, {"low", 5.0, 50.0},       {"halfHz", 20.5, 21.0},
+                       {"tenthsOfHz", 0.1, 0.7}};  // 7 x 0.1 rounds to above 0.7
 const Layout kLayouts[] = {{400, 30}, {120, 20}, {60, 40}, {1000, 24}, {17, 1}};
 
 struct TickCase {
