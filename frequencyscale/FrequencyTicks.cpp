@@ -33,8 +33,9 @@ RoundStep RoundStepAtOrBelow(double x) {
 // Round steps finer than this share of the band's top make no pixel of
 // difference, so no stretch boundary sits below it.
 constexpr double kFinestBoundaryShare = 1e-6;
-// How far a multiple may stray from a band edge by rounding and still count as on it.
-constexpr double kEdgeTolerance = 1e-9;
+// The share of a step by which a quotient may miss a whole number through
+// rounding and still count as one.
+constexpr double kRoundingTolerance = 1e-9;
 
 class ScaleWindow {
 public:
@@ -43,6 +44,7 @@ public:
           pixelsPerValue(pixels / (ScaleValue(scale, highHz) - lowValue)) {}
 
     double Position(double hz) const { return (ScaleValue(scale, hz) - lowValue) * pixelsPerValue; }
+    FrequencyScale Scale() const { return scale; }
     double LowHz() const { return lowHz; }
     double HighHz() const { return highHz; }
 
@@ -62,7 +64,7 @@ struct Candidate {
 
 bool IsMultiple(double hz, double step) {
     const double quotient = hz / step;
-    return std::abs(quotient - std::round(quotient)) < kEdgeTolerance * std::max(1.0, quotient);
+    return std::abs(quotient - std::round(quotient)) < kRoundingTolerance * std::max(1.0, quotient);
 }
 
 // Where ticks crowd, the rounder stays: first by the largest power of ten a
@@ -86,11 +88,14 @@ struct Multiples {
 
 Multiples MultiplesWithin(double low, double high, double step) {
     // Adding 0 turns a first multiple of -0 into 0.
-    return {std::ceil(low / step - kEdgeTolerance) + 0.0, std::floor(high / step + kEdgeTolerance)};
+    return {std::ceil(low / step - kRoundingTolerance) + 0.0, std::floor(high / step + kRoundingTolerance)};
 }
 
 // The boundaries of the stretches: the round steps strictly inside the band.
-std::vector<double> StretchEdges(double lowHz, double highHz) {
+// A linear scale crowds no part more than another, so it is one stretch and
+// steps evenly throughout.
+std::vector<double> StretchEdges(FrequencyScale scale, double lowHz, double highHz) {
+    if (scale == FrequencyScale::Linear) return {lowHz, highHz};
     std::vector<double> edges{lowHz};
     const double finest = std::max(lowHz, highHz * kFinestBoundaryShare);
     for (RoundStep s = RoundStepAtOrBelow(finest); s.Value() < highHz; s = s.Next()) {
@@ -101,11 +106,13 @@ std::vector<double> StretchEdges(double lowHz, double highHz) {
 }
 
 // The scales only compress as frequency rises, so equal steps crowd most at
-// a stretch's top: if the top two multiples keep apart, all do.
+// a stretch's top: if its top multiple keeps apart from the multiple below
+// (where that is in the band, in this stretch or not), all its multiples do.
 bool StepFits(const ScaleWindow& window, double low, double high, double step, double spacing) {
     const Multiples n = MultiplesWithin(low, high, step);
-    if (n.last - 1.0 < n.first) return true;
-    return window.Position(n.last * step) - window.Position((n.last - 1.0) * step) >= spacing;
+    const double below = (n.last - 1.0) * step;
+    if (n.last < n.first || below < window.LowHz()) return true;
+    return window.Position(n.last * step) - window.Position(below) >= spacing;
 }
 
 RoundStep FinestStepThatFits(const ScaleWindow& window, double low, double high, double spacing) {
@@ -132,7 +139,7 @@ void AddMultiples(const ScaleWindow& window, double low, double high, RoundStep 
 
 std::vector<Candidate> RoundCandidates(const ScaleWindow& window, double spacing) {
     std::vector<Candidate> candidates;
-    const std::vector<double> edges = StretchEdges(window.LowHz(), window.HighHz());
+    const std::vector<double> edges = StretchEdges(window.Scale(), window.LowHz(), window.HighHz());
     for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
         const double low = edges[i];
         const double high = edges[i + 1];

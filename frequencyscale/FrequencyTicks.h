@@ -18,12 +18,12 @@ struct Tick {
 double TickPosition(FrequencyScale scale, double lowHz, double highHz, int pixels, double hz);
 
 // Ticks at round frequencies between lowHz and highHz (both included), in
-// rising order, neighbours at least minSpacingPixels apart. Between each pair
-// of neighbouring 1, 2, 5 x 10^k Hz the ticks step by the finest 1, 2, 5 x
-// 10^j Hz that keeps them apart there, so a linear scale steps evenly and the
-// others step more coarsely as they compress; where two such stretches meet,
-// the rounder of two crowding ticks stays. The band must be one ShowsBand
-// accepts.
+// rising order, neighbours at least minSpacingPixels apart. A linear scale
+// steps evenly by the finest 1, 2, 5 x 10^k Hz that keeps ticks apart. The
+// others compress as frequency rises, so between each pair of neighbouring
+// 1, 2, 5 x 10^k Hz they step by the finest round step that keeps ticks apart
+// there; where two such stretches meet, the rounder of two crowding ticks
+// stays (powers of ten first). The band must be one ShowsBand accepts.
 std::vector<Tick> FrequencyTicks(FrequencyScale scale, double lowHz, double highHz, int pixels,
                                  int minSpacingPixels);
 

@@ -26,8 +26,8 @@ public:
     void Apply(const double* bins, double* rowValues) const;
     // Apply for a block of columns side by side: bin b of column c at
     // bins[b * binStride + c], row r of column c at out[r * outStride + c].
-    // Each value is the same as Apply gives; only out's first columns values
-    // of each row are written.
+    // Each value is the one Apply gives for that column, and of each row of
+    // out only the first columns values are written.
     void ApplyToBlock(const double* bins, std::ptrdiff_t binStride, int columns, double* out,
                       std::ptrdiff_t outStride) const;
 

@@ -29,7 +29,7 @@ const KnownValue kKnownValues[] = {
     {"log_1000", FrequencyScale::Log, 1000.0, 3.0},
     {"log_20", FrequencyScale::Log, 20.0, 1.3010299956639813},
     {"mel_0", FrequencyScale::Mel, 0.0, 0.0},
-    {"mel_700", FrequencyScale::Mel, 700.0, 781.1760193035131},  // 2595 log10(2)
+    {"mel_700", FrequencyScale::Mel, 700.0, 781.1728387480312},  // 2595 log10(2)
     {"mel_1000", FrequencyScale::Mel, 1000.0, 999.9855371396244},
     {"mel_4000", FrequencyScale::Mel, 4000.0, 2146.06452750619},
     {"erb_0", FrequencyScale::Erb, 0.0, 0.0},
@@ -70,7 +70,8 @@ TEST_P(ScaleTest, ScaleValueUndoesFrequencyAt) {
     for (double hz : Frequencies()) {
         const double value = ScaleValue(GetParam(), hz);
         SCOPED_TRACE(value);
-        EXPECT_NEAR(ScaleValue(GetParam(), FrequencyAt(GetParam(), value)), value, 1e-11 * std::max(1.0, std::abs(value)));
+        EXPECT_NEAR(ScaleValue(GetParam(), FrequencyAt(GetParam(), value)), value,
+                    1e-11 * std::max(1.0, std::abs(value)));
     }
 }
 

@@ -184,7 +184,9 @@ TEST_P(RowPlanTest, BlockGivesEachColumnItsOwnRows) {
     Plan().ApplyToBlock(block.data(), kBinStride, kColumns, out.data(), kOutStride);
     for (int c = 0; c < kOutStride; ++c) {
         const std::vector<double> single = c < kColumns ? Applied(columns[c]) : std::vector<double>(Rows(), kUntouched);
-        for (int r = 0; r < Rows(); ++r) EXPECT_EQ(out[r * kOutStride + c], single[r]) << "row " << r << " column " << c;
+        for (int r = 0; r < Rows(); ++r) {
+            EXPECT_EQ(out[r * kOutStride + c], single[r]) << "row " << r << " column " << c;
+        }
     }
 }
 
@@ -194,7 +196,9 @@ TEST_P(RowPlanTest, RowsTileTheBandInOrder) {
     EXPECT_NEAR(plan.RowHighHz(Rows() - 1), HighHz(), 1e-9 * HighHz());
     for (int r = 0; r < Rows(); ++r) {
         SCOPED_TRACE("row " + std::to_string(r));
-        if (r + 1 < Rows()) EXPECT_EQ(plan.RowHighHz(r), plan.RowLowHz(r + 1));
+        if (r + 1 < Rows()) {
+            EXPECT_EQ(plan.RowHighHz(r), plan.RowLowHz(r + 1));
+        }
         EXPECT_LT(plan.RowLowHz(r), plan.RowCentreHz(r));
         EXPECT_LT(plan.RowCentreHz(r), plan.RowHighHz(r));
         EXPECT_NEAR(plan.RowCentreHz(r), CentreHz(r), 1e-9 * HighHz());
