@@ -44,7 +44,7 @@ std::vector<double> RowPowers(const std::vector<double>& relative, double binHz,
                               double high, int rows) {
     const int bins = int(relative.size());
     const double bottom = Scale(scale, low), step = (Scale(scale, high) - bottom) / rows;
-    std::vector<double> out(std::size_t(rows));
+    std::vector<double> out(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         const double from = bottom + r * step, to = from + step;
         double largest = -1.0;
@@ -81,7 +81,7 @@ QRgb Colour(ColourMap map, int index) {
 // Two tones: one between bins, one on a bin's centre, over a quiet floor of
 // noise, so that every row of a panel has a level to show.
 std::vector<int16_t> TwoTones(int n, double firstHz, double secondHz) {
-    std::vector<float> x(std::size_t(n));
+    std::vector<float> x(static_cast<std::size_t>(n));
     unsigned noise = 12345;
     for (int i = 0; i < n; ++i) {
         noise = noise * 1103515245u + 12345u;
@@ -128,7 +128,7 @@ TEST_P(ViewPixels, FollowTheScaleTheLevelsAndTheMap) {
     fft.SetSoundStart(Buffer().GetStart());
     fft.TransformSamples(Buffer().GetStart() + first, c.bandwidth);
     const int bins = c.transformSize / 2;
-    std::vector<double> relative(std::size_t(bins));
+    std::vector<double> relative(static_cast<std::size_t>(bins));
     for (int k = 0; k < bins; ++k) {
         relative[std::size_t(k)] = fft.GetSpectrum()[k] / DecibelLevels::ReferencePower(c.transformSize, k);
     }
