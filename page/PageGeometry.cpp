@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-PageGeometry::PageGeometry(Rect page, int thePanelSize, int theTransformSize, int theBandwidth)
+PageGeometry::PageGeometry(Rect page, int thePanelSize, int theTransformSize, int theBandwidth, int theOverlap)
     : width(page.right), height(page.bottom), panelSize(thePanelSize), transformSize(theTransformSize),
-      bandwidth(theBandwidth) {}
+      bandwidth(theBandwidth), overlap(theOverlap) {}
 
 int64_t PageGeometry::PlaceOfSample(int64_t pageStart, int64_t sample) const {
     if (sample < pageStart || Hop() <= 0) return -1;
