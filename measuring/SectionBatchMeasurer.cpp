@@ -1,5 +1,6 @@
 #include "SectionBatchMeasurer.h"
 
+#include "AntiAliasFilter.h"
 #include "MeasurementText.h"
 #include "PageGeometry.h"
 #include "RamSoundBuffer.h"
@@ -178,12 +179,16 @@ int Fail(const QString& failure, int status) {
     return status;
 }
 
-// The file up to the section's end, which is all that is measured. Its
-// samples, or nothing with the reason in failure.
+// The file up to the section's end, and the sound past it that the filter
+// before the bandwidth's stride reads for the last columns, as it reads the
+// take around a selection in the window: all that is measured. Its samples,
+// or nothing with the reason in failure.
 std::unique_ptr<int16_t[]> ReadFile(const Request& request, int64_t* numRead, QString* failure) {
+    const int64_t end = std::llround(request.end * SoundSection::sSampleRate);
+    const int64_t held = std::llround(kLongestSeconds * SoundSection::sSampleRate);
     // At least one sample, so that a section too short to hold one is
     // refused as such rather than as a file with no sound.
-    const int64_t capacity = std::max<int64_t>(1, std::llround(request.end * SoundSection::sSampleRate));
+    const int64_t capacity = std::max<int64_t>(1, std::min(held, end + AntiAliasReach(request.bandwidth)));
     auto samples = std::make_unique_for_overwrite<int16_t[]>(std::size_t(capacity));
     SoundFileReader reader;
     if (reader.Read(request.file, samples.get(), capacity, {}) != SoundFileReader::kRead) {

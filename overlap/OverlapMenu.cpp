@@ -11,10 +11,11 @@ int OverlapOfItem(std::size_t item) { return 2 << item; }
 
 }  // namespace
 
+// The menu bar is made after the capabilities; until the overlap changes,
+// the interface file's mark on Overlap 2, the analyzer's own, stands.
 OverlapMenu::OverlapMenu(SoundAnalyzer& theAnalyzer, MainWindow& theMainWindow)
     : analyzer(theAnalyzer), mainWindow(theMainWindow) {
     analyzer.SetOverlapListener([this] { ShowChoice(); });
-    ShowChoice();
 }
 
 OverlapMenu::~OverlapMenu() { analyzer.SetOverlapListener(nullptr); }

@@ -19,7 +19,8 @@ public:
     static constexpr UInt16 kFirstOverlapItem = 4;
     static constexpr UInt32 kCommands[] = {'ov02', 'ov04', 'ov08', 'ov16'};
 
-    // Listens to the analyzer's overlap from now until it is destroyed.
+    // Listens to the analyzer's overlap from now until it is destroyed,
+    // which it must be before the analyzer.
     OverlapMenu(SoundAnalyzer& analyzer, MainWindow& mainWindow);
     ~OverlapMenu();
     OverlapMenu(const OverlapMenu&) = delete;

@@ -320,9 +320,9 @@ TEST_P(LiveSettings, DrawEveryColumnInThePassItsSoundArrives) {
             << "after chunk " << chunk;
     }
     ASSERT_GT(Main().GetTransformWindowIndex(), 0);
-    const QImage live = MainImage();
+    const QImage live = MainWindowContent();
     Main().RedrawWholeWindow();
-    EXPECT_EQ(live, MainImage());
+    EXPECT_EQ(live, MainWindowContent());
 }
 
 // The longest spans take many chunks (16384 points at a stride of 4 take

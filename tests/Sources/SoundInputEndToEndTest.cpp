@@ -305,9 +305,9 @@ TEST_P(LiveColumns, RecordTheSignalBitForBitInWholeChunksAndDrawEveryColumnAsIts
     EXPECT_EQ(window.GetLivePagePosition() + window.GetTransformWindowIndex() * page.Hop(),
               analyzer.GetNextTransformIndex())
         << "the live page holds every column drawn";
-    const QImage live = ImagePixels(window.GetGWorld());
+    const QImage live = WindowPixels(window.GetMainWindow());
     window.RedrawWholeWindow();
-    EXPECT_EQ(ImagePixels(window.GetGWorld()), live) << "the live page differs from its redraw";
+    EXPECT_EQ(WindowPixels(window.GetMainWindow()), live) << "the live page differs from its redraw";
     harness->Command('rec-');
     ExpectTheFedSignal(long(GetParam().seconds * 44100));
     EXPECT_TRUE(Dropouts().empty());

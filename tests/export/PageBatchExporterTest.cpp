@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SizeNoWidth", 2, {"--export-pages", "DIR", "--size", "0x512", "FILE"}, "width"},
         BadCase{"SizeNegative", 2, {"--export-pages", "DIR", "--size", "-900x512", "FILE"}, "--size -900x512"},
         BadCase{"SizeShorterThanAPanel", 2, {"--export-pages", "DIR", "--size", "900x100", "FILE"}, "no whole panel"},
-        BadCase{"SizeShorterThanTheChosenPanel",
+        BadCase{"SizeShorterThanTheChosenPanel", 2,
                 {"--export-pages", "DIR", "--panel", "512", "--size", "900x300", "FILE"},
                 "no whole panel of 512"},
         BadCase{"SizeTooLargeForAPicture", 2, {"--export-pages", "DIR", "--size", "32767x512", "FILE"}, "32767"},
