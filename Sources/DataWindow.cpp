@@ -5,6 +5,7 @@
 #include "SoundAnalyzer.h"
 #include "SoundSourceInterface.h"
 
+#include <charconv>
 #include <string>
 
 namespace {
@@ -18,6 +19,17 @@ constexpr short kTextLeft = 20;
 constexpr short kBandRight = 200;
 
 std::string TwoDigits(long n) { return (n <= 9 ? "0" : "") + std::to_string(n); }
+
+// Whole hertz, as always written, while that says enough; below 10 Hz, at
+// the longest transforms, tenths, so that a bin of 0.7 Hz does not read 0.
+std::string FrequencyResolution(int transformSize, int bandwidth) {
+    const int whole = ((22050 / bandwidth) * 2) / transformSize;
+    if (whole >= 10) return std::to_string(whole);
+    char tenths[16];
+    const auto end = std::to_chars(tenths, tenths + sizeof tenths, 44100.0 / bandwidth / transformSize,
+                                   std::chars_format::fixed, 1).ptr;
+    return std::string(tenths, end);
+}
 
 void DrawLine(short baseline, const std::string& text) {
     MoveTo(kTextLeft, baseline);
@@ -94,18 +106,30 @@ void DataWindow::WriteSaveRate() {
     DrawLine(60, "Save " + format + (ramSoundBuffer->GetSaveRate() ? " at 22.05 kHz" : " at 44.1 kHz"));
 }
 
+// The hop follows the transform size and the bandwidth, so their lines
+// rewrite the overlap's too.
 void DataWindow::WriteTransformSize() {
     {
         Band band(theWindow, 65, 75, 10);
         DrawLine(75, "Transform size = " + std::to_string(soundAnalyzer->GetTransformSize()));
     }
-    WriteResolution();
+    WriteOverlap();
 }
 
 void DataWindow::WriteBandwidth() {
     {
         Band band(theWindow, 80, 90, 10);
         DrawLine(90, "Bandwidth = " + std::to_string(22050 / soundAnalyzer->GetBandwidth()) + " Hz");
+    }
+    WriteOverlap();
+}
+
+void DataWindow::WriteOverlap() {
+    {
+        const int64_t hop = soundAnalyzer->GetPageGeometry(MakeRect(0, 0, 0, 0)).Hop();
+        Band band(theWindow, 95, 105, 10);
+        DrawLine(105, "Overlap = " + std::to_string(soundAnalyzer->GetTransformOverlapScaler()) + ", hop = " +
+                          std::to_string(hop) + (hop == 1 ? " sample" : " samples"));
     }
     WriteResolution();
 }
@@ -116,15 +140,15 @@ void DataWindow::WriteResolution() {
     // A wide window at the longest transforms spans millions of samples per
     // panel: the product in milliseconds needs 64 bits.
     const int64_t panelRange = mainWindow->CalculatePanelRangeInBufferShorts();
-    Band band(theWindow, 95, 135, 10);
-    DrawLine(105, "Frequency Resolution = " + std::to_string(((22050 / b) * 2) / n) + " Hz");
-    DrawLine(120, "Time Resolution = " + std::to_string((n * b * 1000) / 44100) + " ms");
-    DrawLine(135, "Duration of one panel = " + std::to_string(panelRange * 1000 / 44100) + " ms");
+    Band band(theWindow, 110, 150, 10);
+    DrawLine(120, "Frequency Resolution = " + FrequencyResolution(n, b) + " Hz");
+    DrawLine(135, "Time Resolution = " + std::to_string((int64_t(n) * b * 1000) / 44100) + " ms");
+    DrawLine(150, "Duration of one panel = " + std::to_string(panelRange * 1000 / 44100) + " ms");
 }
 
 void DataWindow::WriteInputStatus(const std::string& status) {
-    Band band(theWindow, 138, 147, 10);
-    DrawLine(147, status);
+    Band band(theWindow, 153, 162, 10);
+    DrawLine(162, status);
 }
 
 // Drawn straight into the window, right of the band of the elapsed time,
@@ -150,8 +174,8 @@ void DataWindow::WriteDropoutCount(int count) {
 void DataWindow::WriteCursorReadout(const std::string& text) {
     Rect bounds;
     GetPortBounds(GetWindowPort(theWindow), &bounds);
-    Band band(theWindow, 153, 162, 10, normal, bounds.right);
-    DrawLine(162, text);
+    Band band(theWindow, 168, 177, 10, normal, bounds.right);
+    DrawLine(177, text);
 }
 
 OSStatus DataWindow::DataWindowEventHandler(EventHandlerCallRef, EventRef event, void* userData) {

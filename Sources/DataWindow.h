@@ -1,5 +1,6 @@
 // The data window: elapsed recording time, save rate, transform size,
-// bandwidth, the frequency and time resolutions they give, why the last take
+// bandwidth, overlap with the hop it gives, the frequency and time
+// resolutions, why the last take
 // ended when the input ended it, and the readout under the pointer.
 #pragma once
 
@@ -30,6 +31,8 @@ public:
     void WriteSaveRate();
     void WriteTransformSize();
     void WriteBandwidth();
+    // The overlap, and the hop that it, the transform size and the bandwidth give.
+    void WriteOverlap();
     void WriteResolution();
     // The line below the resolutions; an empty status clears it.
     void WriteInputStatus(const std::string& status);

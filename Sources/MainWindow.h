@@ -28,8 +28,6 @@ class MainWindow {
 public:
     static constexpr SInt32 kWaveForm = 0;
     static constexpr SInt32 kSpectrum = 1;
-    // Consecutive transforms start span / this samples apart.
-    static constexpr SInt32 sTransformOverlapScaler = PageGeometry::sOverlap;
 
     MainWindow();
     ~MainWindow();
@@ -57,7 +55,8 @@ public:
     // 32767 pixels each way at the longest transforms spans more than 2^31.
     int64_t CalculateWindowRangeInBufferShorts() const { return GetPageGeometry().PageSamples(); }
     SInt32 CalculatePanelRangeInBufferShorts() const { return SInt32(GetPageGeometry().PanelSamples()); }
-    SInt32 GetTransformOverlapScaler() const { return PageGeometry::sOverlap; }
+    // Consecutive transforms start span / this samples apart.
+    SInt32 GetTransformOverlapScaler() const { return GetPageGeometry().GetOverlap(); }
 
     SInt32 GetTransformWindowIndex() const;
     // Starts a take's first live page: the window is erased and shows it.

@@ -16,7 +16,7 @@ int PlacesWithWholeTransforms(const Analyzer& analyzer, const Buffer& buffer, Re
 
 // Clears the places from first on, in the current port.
 inline void ClearPlacesFrom(int first, Rect bounds, int panelSize) {
-    const PageGeometry page(bounds, panelSize, 0, 0);
+    const PageGeometry page(bounds, panelSize, 0, 0, 0);
     ForeColor(whiteColor);
     for (int64_t i = first; i < page.Places(); ++i) {
         const Point top = page.PlaceTop(i);

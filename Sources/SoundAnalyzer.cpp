@@ -8,7 +8,7 @@
 #include <algorithm>
 
 PageGeometry SoundAnalyzer::GetPageGeometry(Rect page) const {
-    PageGeometry geometry(page, panelSize, transformSize, bandwidth);
+    PageGeometry geometry(page, panelSize, transformSize, bandwidth, overlap);
     const Band band = BandShown(view, GetTopFrequency());
     geometry.SetFrequencyAxis(view.scale, band.low, band.high);
     return geometry;
@@ -59,6 +59,15 @@ void SoundAnalyzer::DecreaseTransformSize() {
     mainWindow->RedrawShownPage();
 }
 
+void SoundAnalyzer::SetOverlap(int theOverlap) {
+    mainWindowSelection->SetNoSelection();
+    if (!IsOverlap(theOverlap) || theOverlap == overlap) return;
+    overlap = theOverlap;
+    dataWindow->WriteOverlap();
+    mainWindow->RedrawShownPage();
+    if (overlapListener) overlapListener();
+}
+
 void SoundAnalyzer::IncreasePanelSize() {
     if (panelSize >= sMaxPanelSize) return;
     panelSize *= 2;
@@ -103,11 +112,14 @@ void SoundAnalyzer::RestoreDefaultSettings() {
     panelSize = sDefaultPanelSize;
     spectrumGain = sDefaultGain;
     transformSize = sDefaultTransformSize;
+    overlap = sDefaultOverlap;
+    if (overlapListener) overlapListener();
 }
 
-void SoundAnalyzer::SetSettings(int theTransformSize, int theBandwidth, int thePanelSize, double gain,
-                                bool colour) {
+void SoundAnalyzer::SetSettings(int theTransformSize, int theOverlap, int theBandwidth, int thePanelSize,
+                                double gain, bool colour) {
     transformSize = theTransformSize;
+    overlap = theOverlap;
     bandwidth = theBandwidth;
     panelSize = thePanelSize;
     spectrumGain = gain;

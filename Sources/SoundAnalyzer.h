@@ -1,10 +1,12 @@
-// The analysis settings (transform size, gain, panel size, colour or grey,
-// bandwidth) with their steps and limits, and the cutting of newly recorded
+// The analysis settings (transform size, overlap, gain, panel size, colour or
+// grey, bandwidth) with their steps and limits, and the cutting of newly recorded
 // samples into transforms for the live display.
 #pragma once
 
 #include "PageGeometry.h"
 #include "ViewSettings.h"
+
+#include <functional>
 
 class DataWindow;
 class MainWindow;
@@ -18,7 +20,11 @@ public:
     static constexpr double sMaxGain = 100000.0;
     static constexpr double sMinGain = 1e-9;
     static constexpr int sMinNumSamplesPerPlot = 16;
-    static constexpr int sMaxNumSamplesPerPlot = 1024;
+    static constexpr int sMaxNumSamplesPerPlot = 16384;
+    // Consecutive transforms start span / overlap samples apart: 2, 4, 8 or 16.
+    static constexpr int sMinOverlap = 2;
+    static constexpr int sMaxOverlap = 16;
+    static constexpr int sDefaultOverlap = 2;
     static constexpr int sMinPanelSize = 32;
     static constexpr int sMaxPanelSize = 512;
     static constexpr int sDefaultTransformSize = 128;
@@ -40,9 +46,12 @@ public:
     int GetPanelSize() const { return panelSize; }
     bool GetColorSpectrum() const { return colorSpectrum; }
     int GetBandwidth() const { return bandwidth; }
-    int GetTransformOverlapScaler() const { return PageGeometry::sOverlap; }
+    int GetTransformOverlapScaler() const { return overlap; }
     // The geometry of a page of the given bounds with the settings of now.
     PageGeometry GetPageGeometry(Rect page) const;
+    static bool IsOverlap(int value) {
+        return value >= sMinOverlap && value <= sMaxOverlap && (value & (value - 1)) == 0;
+    }
 
     // How levels, colours, the frequency scale and the band are shown; the
     // defaults keep the classic picture. Setting it redraws nothing.
@@ -55,17 +64,25 @@ public:
     void DecreaseGain();
     void IncreaseTransformSize();
     void DecreaseTransformSize();
+    // Takes one of the overlaps allowed, as a transform size step does: the
+    // selection is cleared, the data window and the window redrawn. Told to
+    // the overlap listener; another value is ignored.
+    void SetOverlap(int theOverlap);
+    // Called whenever the overlap changed; empty for none.
+    void SetOverlapListener(std::function<void()> listener) { overlapListener = std::move(listener); }
     void IncreasePanelSize();
     void DecreasePanelSize();
     void ColorSpectrum();
     void IncreaseBandwidth();
     void DecreaseBandwidth();
-    // Puts transform size, gain, panel size and bandwidth back to their
-    // starting values, without the steps' side effects.
+    // Puts transform size, overlap, gain, panel size and bandwidth back to
+    // their starting values, without the steps' side effects but the
+    // overlap listener's.
     void RestoreDefaultSettings();
     // Takes settings already within their limits, without the steps' side
     // effects: for drawing with no window (a batch export).
-    void SetSettings(int theTransformSize, int theBandwidth, int thePanelSize, double gain, bool colour);
+    void SetSettings(int theTransformSize, int theOverlap, int theBandwidth, int thePanelSize, double gain,
+                     bool colour);
 
     // Draws every transform whose samples are all recorded, from the next one
     // not yet drawn, one hop apart.
@@ -80,6 +97,7 @@ private:
     void StepFloor(double step);
 
     int transformSize = sDefaultTransformSize;
+    int overlap = sDefaultOverlap;
     double spectrumGain = sDefaultGain;
     int panelSize = sDefaultPanelSize;
     bool colorSpectrum = false;
@@ -91,5 +109,6 @@ private:
     WindowBufferPosition* windowBufferPosition = nullptr;
     MainWindowSelection* mainWindowSelection = nullptr;
     DataWindow* dataWindow = nullptr;
+    std::function<void()> overlapListener;
     int nextTransformIndex = 0;  // sample index of the next transform to draw live
 };

@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "MainWindowSelection.h"
 #include "Measuring.h"
+#include "OverlapMenu.h"
 #include "OverlayStack.h"
 #include "PageExporter.h"
 #include "PlayCursor.h"
@@ -66,6 +67,7 @@ Capabilities::Capabilities(const CoreObjects& theCore) : core(theCore) {
     measuring = new Measuring({core.mainWindow, core.ramSoundBuffer, core.soundSourceInterface, core.sectionAnalyzer,
                                soundFileOpener});
     overlays = new OverlayStack();
+    overlapMenu = new OverlapMenu(*core.soundAnalyzer, *core.mainWindow);
     ConnectTakeSafety();
     ConnectPlayback();
     ConnectFiles();
@@ -183,6 +185,8 @@ void Capabilities::Retire() {
     unsavedTakeGuard = nullptr;
     delete takeRecovery;
     takeRecovery = nullptr;
+    delete overlapMenu;
+    overlapMenu = nullptr;
 }
 
 Capabilities::~Capabilities() {
@@ -212,7 +216,9 @@ void Capabilities::AddCommands() {
     commands.Add('play', [this] { soundPlayer->StartOrStopPlaying(); });
     commands.Add('svsl', [this] { SaveSelectionCommand(); });
     commands.Add('expp', [this] { pageExporter->DoExportPictureCommand(); });
-    measuring->AddCommands([this](UInt32 id, std::function<void()> action) { commands.Add(id, std::move(action)); });
+    const auto add = [this](UInt32 id, std::function<void()> action) { commands.Add(id, std::move(action)); };
+    measuring->AddCommands(add);
+    overlapMenu->AddCommands(add);
 }
 
 // Saving a selection needs one; without it the command is refused.

@@ -1,7 +1,8 @@
 // The one place where the capabilities beyond the application's core are
 // made and connected: opening files and the unsaved-take guard, playback and
 // its cursor, the cursor readout, picture export, the stored settings, the
-// take file with its recovery, the dropouts, and measuring the section. The application object
+// take file with its recovery, the dropouts, measuring the section, and the
+// choice of overlap. The application object
 // creates this place once and hands it the commands, keys and pointer moves
 // it does not handle itself; a new capability is added here, not there.
 #pragma once
@@ -17,6 +18,7 @@ class DropoutList;
 class DropoutTicks;
 class MainWindow;
 class Measuring;
+class OverlapMenu;
 class OverlayStack;
 class PageExporter;
 class PlayCursor;
@@ -112,4 +114,5 @@ private:
     PageExporter* pageExporter = nullptr;
     Measuring* measuring = nullptr;
     OverlayStack* overlays = nullptr;
+    OverlapMenu* overlapMenu = nullptr;
 };

@@ -24,11 +24,12 @@ namespace {
 const char* const kExportPages = "export-pages";
 const char* const kSize = "size";
 const char* const kTransform = "transform";
+const char* const kOverlap = "overlap";
 const char* const kBandwidth = "bandwidth";
 const char* const kPanel = "panel";
 const char* const kGainSteps = "gain-steps";
 const char* const kColour = "colour";
-const char* const kSettingOptions[] = {kSize, kTransform, kBandwidth, kPanel, kGainSteps, kColour};
+const char* const kSettingOptions[] = {kSize, kTransform, kOverlap, kBandwidth, kPanel, kGainSteps, kColour};
 
 constexpr int kMinGainSteps = -8;   // the gain's limits, counted in steps from its start
 constexpr int kMaxGainSteps = 16;
@@ -66,6 +67,7 @@ bool ParseSize(const QString& text, PageBatchExporter::Request& request, QString
 bool ValidTransformSize(int value) {
     return IsPowerOfTwoWithin(value, SoundAnalyzer::sMinNumSamplesPerPlot, SoundAnalyzer::sMaxNumSamplesPerPlot);
 }
+bool ValidOverlap(int value) { return SoundAnalyzer::IsOverlap(value); }
 bool ValidBandwidth(int value) { return IsPowerOfTwoWithin(value, 1, 4); }
 bool ValidPanelSize(int value) {
     return IsPowerOfTwoWithin(value, SoundAnalyzer::sMinPanelSize, SoundAnalyzer::sMaxPanelSize);
@@ -82,7 +84,8 @@ struct NumberOption {
 
 const NumberOption kNumberOptions[] = {
     {kTransform, &PageBatchExporter::Request::transformSize, ValidTransformSize,
-     "the transform size must be 16, 32, 64, 128, 256, 512 or 1024"},
+     "the transform size must be a power of two from 16 to 16384"},
+    {kOverlap, &PageBatchExporter::Request::overlap, ValidOverlap, "the overlap must be 2, 4, 8 or 16"},
     {kBandwidth, &PageBatchExporter::Request::bandwidth, ValidBandwidth, "the bandwidth must be 1, 2 or 4"},
     {kPanel, &PageBatchExporter::Request::panelSize, ValidPanelSize,
      "the panel size must be 32, 64, 128, 256 or 512"},
@@ -162,7 +165,9 @@ void PageBatchExporter::AddOptions(QCommandLineParser& parser) {
         {kExportPages, "Writes every page of the file as DIR/page-0001.png, page-0002.png, ... with no display, "
                        "then exits.", "DIR"},
         {kSize, "With --export-pages: the main window area of a page in pixels (default 900x512).", "WxH"},
-        {kTransform, "With --export-pages or --measure: the transform size, 16 to 1024 (default 128).", "N"},
+        {kTransform, "With --export-pages or --measure: the transform size, 16 to 16384 (default 128).", "N"},
+        {kOverlap, "With --export-pages or --measure: the overlap, 2, 4, 8 or 16; transforms start 1/V of a "
+                   "transform apart (default 2).", "V"},
         {kBandwidth, "With --export-pages or --measure: the bandwidth, 1, 2 or 4 (default 2).", "B"},
         {kPanel, "With --export-pages: the panel size, 32 to 512 (default 128).", "P"},
         {kGainSteps, "With --export-pages: steps of the gain from its start, -8 to 16 (default 0).", "K"},
@@ -218,7 +223,7 @@ PageBatchExporter::PageBatchExporter(const Request& theRequest)
       plotter(std::make_unique<SpectrumPlotter>()),
       image(std::make_unique<GWorldWrapper>(32, MakeRect(0, 0, request.height, request.width), -1)) {
     analyzer->SetRamSoundBuffer(buffer.get());
-    analyzer->SetSettings(request.transformSize, request.bandwidth, request.panelSize,
+    analyzer->SetSettings(request.transformSize, request.overlap, request.bandwidth, request.panelSize,
                           SoundAnalyzer::sDefaultGain * std::pow(4.0, request.gainSteps), request.colour);
     plotter->SetSoundAnalyzer(analyzer.get());
     plotter->SetRamSoundBuffer(buffer.get());
@@ -269,7 +274,7 @@ bool PageBatchExporter::ReadFile(QString* failure) {
 
 PageGeometry PageBatchExporter::GetPageGeometry() const {
     return {MakeRect(0, 0, request.height, request.width), request.panelSize, request.transformSize,
-            request.bandwidth};
+            request.bandwidth, request.overlap};
 }
 
 // The transforms of the take start one hop apart; the samples after the last

@@ -1,6 +1,6 @@
 // Writes every page of a sound file as a labelled PNG picture, from the
 // command line and with no display:
-//   TarvolinLive --export-pages DIR [--size WxH] [--transform N]
+//   TarvolinLive --export-pages DIR [--size WxH] [--transform N] [--overlap V]
 //                [--bandwidth 1|2|4] [--panel P] [--gain-steps K] [--colour] FILE
 // The file is read as Open reads it. Each page is what the main window would
 // show from that page's start with those settings: the spectrogram plotter the
@@ -34,6 +34,7 @@ public:
         int width = 900;
         int height = 512;
         int transformSize = 128;
+        int overlap = 2;
         int bandwidth = 2;
         int panelSize = 128;
         int gainSteps = 0;  // factors of 4 from the starting gain

@@ -57,6 +57,7 @@ PageExporter::Labels PageExporter::LabelsFor(const SoundAnalyzer& analyzer, cons
     Labels labels;
     labels.name = name;
     labels.transformSize = analyzer.GetTransformSize();
+    labels.overlap = analyzer.GetTransformOverlapScaler();
     labels.bandwidth = analyzer.GetBandwidth();
     labels.panelSize = analyzer.GetPanelSize();
     labels.gain = analyzer.GetSpectrumGain();
@@ -101,9 +102,14 @@ void PageExporter::DrawCaption(const Labels& labels) {
     const QString view = labels.waveform ? "waveform" : labels.colour ? "colour" : "grey";
     const double deltaF = double(RamSoundBuffer::sSampleRate) / (labels.bandwidth * labels.transformSize);
     const double deltaT = 1000.0 * labels.transformSize * labels.bandwidth / RamSoundBuffer::sSampleRate;
+    // The overlap is named when it is not the usual half, so that pages at
+    // the usual settings keep the caption they always had.
+    const QString overlap =
+        labels.overlap == SoundAnalyzer::sDefaultOverlap ? QString() : QString("   overlap %1").arg(labels.overlap);
     // The name is not put through arg(): a "%1" in a file name must stay as it is.
-    const QString caption = labels.name + QString("   transform %1   bandwidth %2 Hz   gain %3   %4   Δf %5 Hz   Δt %6 ms")
+    const QString caption = labels.name + QString("   transform %1%2   bandwidth %3 Hz   gain %4   %5   Δf %6 Hz   Δt %7 ms")
                                               .arg(labels.transformSize)
+                                .arg(overlap)
                                 .arg(22050 / labels.bandwidth)
                                 .arg(GainText(labels.gain), view)
                                 .arg(deltaF, 0, 'f', 1)

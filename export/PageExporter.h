@@ -24,6 +24,7 @@ public:
     struct Labels {
         QString name;  // the file's or the take's
         int transformSize = 0;
+        int overlap = 2;
         int bandwidth = 0;
         int panelSize = 0;
         double gain = 0.0;

@@ -1,5 +1,6 @@
 #include "SectionBatchMeasurer.h"
 
+#include "AntiAliasFilter.h"
 #include "MeasurementText.h"
 #include "PageGeometry.h"
 #include "RamSoundBuffer.h"
@@ -24,10 +25,11 @@ const char* const kMeasure = "measure";
 const char* const kBand = "band";
 const char* const kAnalysisTransform = "analysis-transform";
 const char* const kTransform = "transform";
+const char* const kOverlap = "overlap";
 const char* const kBandwidth = "bandwidth";
 const char* const kSpectrum = "spectrum";
 const char* const kEnvelope = "envelope";
-const char* const kOptions[] = {kBand, kAnalysisTransform, kTransform, kBandwidth, kSpectrum, kEnvelope};
+const char* const kOptions[] = {kBand, kAnalysisTransform, kTransform, kOverlap, kBandwidth, kSpectrum, kEnvelope};
 
 // The main window holds at most this much of a file, and so measures no further.
 constexpr double kLongestSeconds = RamSoundBuffer::sBufferNumMinutes * 60.0;
@@ -107,10 +109,10 @@ bool ParseBand(const QCommandLineParser& parser, Request& request, QString* fail
     return true;
 }
 
-// The main window's page at a transform size and bandwidth. Only its hop and
-// bins are asked for, and the page's size changes neither.
-PageGeometry ColumnPage(int transformSize, int bandwidth) {
-    return PageGeometry(MakeRect(0, 0, 1, 1), 1, transformSize, bandwidth);
+// The main window's page at a transform size, bandwidth and overlap. Only
+// its hop and bins are asked for, and the page's size changes neither.
+PageGeometry ColumnPage(int transformSize, int bandwidth, int overlap) {
+    return PageGeometry(MakeRect(0, 0, 1, 1), 1, transformSize, bandwidth, overlap);
 }
 
 bool IsPowerOfTwoWithin(int value, int low, int high) {
@@ -129,7 +131,9 @@ const SizeOption kSizeOptions[] = {
     {kAnalysisTransform, &Request::analysisTransformSize, FrequencySettings::sMinTransformSize,
      FrequencySettings::sMaxTransformSize, "the analysis transform must be a power of two from 256 to 32768"},
     {kTransform, &Request::transformSize, SoundAnalyzer::sMinNumSamplesPerPlot, SoundAnalyzer::sMaxNumSamplesPerPlot,
-     "the transform size must be 16, 32, 64, 128, 256, 512 or 1024"},
+     "the transform size must be a power of two from 16 to 16384"},
+    {kOverlap, &Request::overlap, SoundAnalyzer::sMinOverlap, SoundAnalyzer::sMaxOverlap,
+     "the overlap must be 2, 4, 8 or 16"},
     {kBandwidth, &Request::bandwidth, 1, 4, "the bandwidth must be 1, 2 or 4"},
 };
 
@@ -175,12 +179,16 @@ int Fail(const QString& failure, int status) {
     return status;
 }
 
-// The file up to the section's end, which is all that is measured. Its
-// samples, or nothing with the reason in failure.
+// The file up to the section's end, and the sound past it that the filter
+// before the bandwidth's stride reads for the last columns, as it reads the
+// take around a selection in the window: all that is measured. Its samples,
+// or nothing with the reason in failure.
 std::unique_ptr<int16_t[]> ReadFile(const Request& request, int64_t* numRead, QString* failure) {
+    const int64_t end = std::llround(request.end * SoundSection::sSampleRate);
+    const int64_t held = std::llround(kLongestSeconds * SoundSection::sSampleRate);
     // At least one sample, so that a section too short to hold one is
     // refused as such rather than as a file with no sound.
-    const int64_t capacity = std::max<int64_t>(1, std::llround(request.end * SoundSection::sSampleRate));
+    const int64_t capacity = std::max<int64_t>(1, std::min(held, end + AntiAliasReach(request.bandwidth)));
     auto samples = std::make_unique_for_overwrite<int16_t[]>(std::size_t(capacity));
     SoundFileReader reader;
     if (reader.Read(request.file, samples.get(), capacity, {}) != SoundFileReader::kRead) {
@@ -237,7 +245,9 @@ BatchCommand SectionBatchMeasurer::Command() { return {kMeasure, kOptions}; }
 std::optional<Request> SectionBatchMeasurer::ParseRequest(const QStringList& arguments, QString* failure) {
     QCommandLineParser parser;
     AddOptions(parser);
-    parser.addOptions({{kTransform, "The transform size.", "N"}, {kBandwidth, "The bandwidth.", "B"}});
+    parser.addOptions({{kTransform, "The transform size.", "N"},
+                       {kOverlap, "The overlap.", "V"},
+                       {kBandwidth, "The bandwidth.", "B"}});
     parser.addPositionalArgument("file", "The sound file measured.");
     if (!parser.parse(WithPairsSplit(arguments))) {
         *failure = parser.errorText().chopped(parser.errorText().endsWith('.') ? 1 : 0);
@@ -266,7 +276,7 @@ int SectionBatchMeasurer::Run(int argc, char** argv) {
 }
 
 FrequencyBand SectionBatchMeasurer::DisplayedBand(int transformSize, int bandwidth) {
-    const PageGeometry page = ColumnPage(transformSize, bandwidth);
+    const PageGeometry page = ColumnPage(transformSize, bandwidth, SoundAnalyzer::sDefaultOverlap);
     return {0.0, page.BinFrequency(page.Bins() - 1)};
 }
 
@@ -275,7 +285,7 @@ FrequencyBand SectionBatchMeasurer::DisplayedBand(int transformSize, int bandwid
 AnalysisSettings SectionBatchMeasurer::SettingsFor(const Request& request) {
     AnalysisSettings settings;
     settings.frequency.transformSize = request.analysisTransformSize;
-    const PageGeometry page = ColumnPage(request.transformSize, request.bandwidth);
+    const PageGeometry page = ColumnPage(request.transformSize, request.bandwidth, request.overlap);
     settings.columns = {request.transformSize, request.bandwidth, page.Hop(), 0};
     return settings;
 }

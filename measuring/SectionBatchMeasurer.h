@@ -1,6 +1,6 @@
 // Measures one section of a sound file from the command line, with no display:
 //   TarvolinLive --measure BEGIN END [--band LOW HIGH] [--analysis-transform N]
-//                [--transform N] [--bandwidth B] [--spectrum | --envelope] FILE
+//                [--transform N] [--overlap V] [--bandwidth B] [--spectrum | --envelope] FILE
 // and prints the selection table (its header and one row), or the frequency or
 // time text, on standard output. The file is read as Open reads it, and the
 // section is measured by the same analyses, with the same settings, as the
@@ -35,6 +35,7 @@ public:
         std::optional<FrequencyBand> band;  // empty: the whole displayed band
         int analysisTransformSize = FrequencySettings::sDefaultTransformSize;
         int transformSize = 128;
+        int overlap = 2;
         int bandwidth = 2;
         Output output = Output::kSelectionTable;
     };
@@ -58,7 +59,8 @@ public:
     // 0 Hz to the centre of the highest bin its panels draw.
     static FrequencyBand DisplayedBand(int transformSize, int bandwidth);
     // The analyses' settings: the spectrogram's columns as the main window
-    // lays them out, and the request's analysis transform.
+    // lays them out at the request's transform, overlap and bandwidth, and
+    // the request's analysis transform.
     static AnalysisSettings SettingsFor(const Request& request);
     // The request's section of a take of numRecorded samples.
     static SoundSection SectionFor(const Request& request, const int16_t* samples, int64_t numRecorded);

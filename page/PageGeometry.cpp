@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-PageGeometry::PageGeometry(Rect page, int thePanelSize, int theTransformSize, int theBandwidth)
+PageGeometry::PageGeometry(Rect page, int thePanelSize, int theTransformSize, int theBandwidth, int theOverlap)
     : width(page.right), height(page.bottom), panelSize(thePanelSize), transformSize(theTransformSize),
-      bandwidth(theBandwidth), highHz(TopFrequency()) {}
+      bandwidth(theBandwidth), overlap(theOverlap), highHz(TopFrequency()) {}
 
 int64_t PageGeometry::PlaceOfSample(int64_t pageStart, int64_t sample) const {
     if (sample < pageStart || Hop() <= 0) return -1;

@@ -12,19 +12,19 @@
 
 class PageGeometry {
 public:
-    // Consecutive transforms start span / sOverlap samples apart.
-    static constexpr int sOverlap = 2;
     static constexpr int sSampleRate = 44100;
 
     // page: the image's bounds in pixels (only its right and bottom are
-    // read); the others as the analysis settings give them.
-    PageGeometry(Rect page, int panelSize, int transformSize, int bandwidth);
+    // read); the others as the analysis settings give them. Consecutive
+    // transforms start span / overlap samples apart.
+    PageGeometry(Rect page, int panelSize, int transformSize, int bandwidth, int overlap);
 
     int GetWidth() const { return width; }
     int GetHeight() const { return height; }
     int GetPanelSize() const { return panelSize; }
     int GetTransformSize() const { return transformSize; }
     int GetBandwidth() const { return bandwidth; }
+    int GetOverlap() const { return overlap; }
 
     // Samples one transform reads: the transform size at the bandwidth's stride.
     int64_t Span() const { return int64_t(transformSize) * bandwidth; }
@@ -32,8 +32,9 @@ public:
     // made: its span, and past it the sound the low-pass filter before the
     // stride reads (AntiAliasFilter).
     int64_t Reach() const { return Span() + AntiAliasReach(bandwidth); }
-    // Samples between the starts of consecutive transforms.
-    int64_t Hop() const { return Span() / sOverlap; }
+    // Samples between the starts of consecutive transforms; 0 without an
+    // overlap, for a geometry that only lays out places.
+    int64_t Hop() const { return overlap > 0 ? Span() / overlap : 0; }
     // Whole panels on the page; rows below the last one belong to no place.
     int Panels() const { return panelSize > 0 ? height / panelSize : 0; }
     // Places fill a panel from left to right, and the panels from top to bottom.
@@ -96,6 +97,7 @@ private:
     int panelSize;
     int transformSize;
     int bandwidth;
+    int overlap;
     FrequencyScale scale = FrequencyScale::Linear;
     double lowHz = 0.0;
     double highHz;

@@ -108,6 +108,9 @@ void SettingsKeeper::RestoreAnalysisSettings() {
                                               SoundAnalyzer::sMaxNumSamplesPerPlot);
     while (transformSize && analyzer.GetTransformSize() < *transformSize) analyzer.IncreaseTransformSize();
     while (transformSize && analyzer.GetTransformSize() > *transformSize) analyzer.DecreaseTransformSize();
+    const auto overlap =
+        ReadPowerOfTwo(*store, "analysis/overlap", SoundAnalyzer::sMinOverlap, SoundAnalyzer::sMaxOverlap);
+    if (overlap) analyzer.SetOverlap(*overlap);
     const auto bandwidth = ReadPowerOfTwo(*store, "analysis/bandwidth", 1, 4);
     while (bandwidth && analyzer.GetBandwidth() > *bandwidth) analyzer.IncreaseBandwidth();
     while (bandwidth && analyzer.GetBandwidth() < *bandwidth) analyzer.DecreaseBandwidth();
@@ -124,6 +127,7 @@ void SettingsKeeper::RestoreAnalysisSettings() {
 
 void SettingsKeeper::StoreAnalysisSettings() {
     store->SetValue("analysis/transformSize", soundAnalyzer->GetTransformSize());
+    store->SetValue("analysis/overlap", soundAnalyzer->GetTransformOverlapScaler());
     store->SetValue("analysis/bandwidth", soundAnalyzer->GetBandwidth());
     store->SetValue("analysis/panelSize", soundAnalyzer->GetPanelSize());
     store->SetValue("analysis/gainSteps", GainSteps(soundAnalyzer->GetSpectrumGain()));

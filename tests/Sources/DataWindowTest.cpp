@@ -41,19 +41,29 @@ QImage Expected(WindowRef window, const std::vector<TextLine>& lines) {
 
 TextLine Elapsed(const std::string& text) { return TextLine{40, 36, bold, text}; }
 
-// The settings lines at the save rate of 44.1 kHz and the given figures.
-std::vector<TextLine> SettingsLines(const std::string& saveRate, int transformSize, int bandwidthHz, int frequencyHz,
-                                int timeMs, int panelMs) {
+// The figures the settings lines show.
+struct Figures {
+    int transformSize, bandwidthHz, overlap, hop;
+    std::string frequencyHz;
+    int timeMs, panelMs;
+};
+
+// The settings lines at the given save rate and figures.
+std::vector<TextLine> SettingsLines(const std::string& saveRate, const Figures& f) {
     return {TextLine{60, 10, normal, "Save AIFF at " + saveRate + " kHz"},
-            TextLine{75, 10, normal, "Transform size = " + std::to_string(transformSize)},
-            TextLine{90, 10, normal, "Bandwidth = " + std::to_string(bandwidthHz) + " Hz"},
-            TextLine{105, 10, normal, "Frequency Resolution = " + std::to_string(frequencyHz) + " Hz"},
-            TextLine{120, 10, normal, "Time Resolution = " + std::to_string(timeMs) + " ms"},
-            TextLine{135, 10, normal, "Duration of one panel = " + std::to_string(panelMs) + " ms"}};
+            TextLine{75, 10, normal, "Transform size = " + std::to_string(f.transformSize)},
+            TextLine{90, 10, normal, "Bandwidth = " + std::to_string(f.bandwidthHz) + " Hz"},
+            TextLine{105, 10, normal,
+                     "Overlap = " + std::to_string(f.overlap) + ", hop = " + std::to_string(f.hop) +
+                         (f.hop == 1 ? " sample" : " samples")},
+            TextLine{120, 10, normal, "Frequency Resolution = " + f.frequencyHz + " Hz"},
+            TextLine{135, 10, normal, "Time Resolution = " + std::to_string(f.timeMs) + " ms"},
+            TextLine{150, 10, normal, "Duration of one panel = " + std::to_string(f.panelMs) + " ms"}};
 }
 
 // The figures of the default settings in the main window's own width (900).
-std::vector<TextLine> DefaultLines() { return SettingsLines("44.1", 128, 11025, 172, 5, 2612); }
+const Figures kDefaultFigures{128, 11025, 2, 128, "172", 5, 2612};
+std::vector<TextLine> DefaultLines() { return SettingsLines("44.1", kDefaultFigures); }
 
 void SendDrawContent(WindowRef window) {
     EventRef event;
@@ -71,11 +81,12 @@ protected:
     SoundAnalyzer& Analyzer() { return *harness.App().GetSoundAnalyzer(); }
 
     // Steps the settings with the menu commands until they are the ones asked for.
-    void Settle(int transformSize, int stride) {
+    void Settle(int transformSize, int stride, int overlap) {
         while (Analyzer().GetTransformSize() < transformSize) harness.Command('tra+');
         while (Analyzer().GetTransformSize() > transformSize) harness.Command('tra-');
         while (Analyzer().GetBandwidth() < stride) harness.Command('bdw-');
         while (Analyzer().GetBandwidth() > stride) harness.Command('bdw+');
+        harness.Command(overlap == 2 ? 'ov02' : overlap == 4 ? 'ov04' : overlap == 8 ? 'ov08' : 'ov16');
     }
     void ResizeMainWindow(int width) {
         WindowRef main = harness.App().GetMainWindow()->GetMainWindow();
@@ -98,30 +109,35 @@ TEST_F(DataWindowTest, StartsWithTheSettingsAndAnEmptyElapsedTime) {
 
 struct FiguresCase {
     const char* name;
-    int transformSize, stride, mainWidth;
-    int bandwidthHz, frequencyHz, timeMs, panelMs;
+    int stride, mainWidth;
+    Figures figures;
 };
 
-class Figures : public DataWindowTest, public ::testing::WithParamInterface<FiguresCase> {};
+class FiguresShown : public DataWindowTest, public ::testing::WithParamInterface<FiguresCase> {};
 
 // The main window is resized last, so its new width alone brings the panel
 // duration shown.
-TEST_P(Figures, FollowTheSettingsAndTheMainWindowWidth) {
+TEST_P(FiguresShown, FollowTheSettingsAndTheMainWindowWidth) {
     const FiguresCase& c = GetParam();
-    Settle(c.transformSize, c.stride);
+    Settle(c.figures.transformSize, c.stride, c.figures.overlap);
     ResizeMainWindow(c.mainWidth);
-    EXPECT_EQ(Pixels(), Expected(Window(), SettingsLines("44.1", c.transformSize, c.bandwidthHz, c.frequencyHz,
-                                                         c.timeMs, c.panelMs)));
+    EXPECT_EQ(Pixels(), Expected(Window(), SettingsLines("44.1", c.figures)));
 }
 
 // 1200 × 4096 / 2 samples make 2457600000 when multiplied by 1000: past the
-// 32-bit range.
+// 32-bit range. Below 10 Hz the frequency resolution is written in tenths.
 INSTANTIATE_TEST_SUITE_P(
-    Settings, Figures,
-    ::testing::Values(FiguresCase{"Defaults_Width900", 128, 2, 900, 11025, 172, 5, 2612},
-                      FiguresCase{"Defaults_Width600", 128, 2, 600, 11025, 172, 5, 1741},
-                      FiguresCase{"Transform1024_Stride4_Width1200", 1024, 4, 1200, 5512, 10, 92, 55727},
-                      FiguresCase{"Transform16_Stride1_Width600", 16, 1, 600, 22050, 2756, 0, 108}),
+    Settings, FiguresShown,
+    ::testing::Values(
+        FiguresCase{"Defaults_Width900", 2, 900, kDefaultFigures},
+        FiguresCase{"Defaults_Width600", 2, 600, {128, 11025, 2, 128, "172", 5, 1741}},
+        FiguresCase{"Transform1024_Stride4_Width1200", 4, 1200, {1024, 5512, 2, 2048, "10", 92, 55727}},
+        FiguresCase{"Transform16_Stride1_Width600", 1, 600, {16, 22050, 2, 8, "2756", 0, 108}},
+        FiguresCase{"Transform16_Overlap16_Stride1_Width600", 1, 600, {16, 22050, 16, 1, "2756", 0, 13}},
+        FiguresCase{"Transform2048_Overlap4_Stride2_Width900", 2, 900, {2048, 11025, 4, 1024, "10", 92, 20897}},
+        FiguresCase{"Transform4096_Overlap8_Stride2_Width900", 2, 900, {4096, 11025, 8, 1024, "5.4", 185, 20897}},
+        FiguresCase{"Transform16384_Overlap16_Stride1_Width900", 1, 900, {16384, 22050, 16, 1024, "2.7", 371, 20897}},
+        FiguresCase{"Transform16384_Stride4_Width900", 4, 900, {16384, 5512, 2, 32768, "0.7", 1486, 668734}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ElapsedCase {
@@ -152,7 +168,7 @@ TEST_F(DataWindowTest, DrawContentRedrawsTheSettingsButNotTheElapsedTime) {
     harness.Clock().Advance(30.0);
     harness.App().GetRamSoundBuffer()->ChangeSaveRate();
     SendDrawContent(Window());
-    std::vector<TextLine> lines = SettingsLines("22.05", 128, 11025, 172, 5, 2612);
+    std::vector<TextLine> lines = SettingsLines("22.05", kDefaultFigures);
     lines.push_back(Elapsed("00:59"));
     EXPECT_EQ(Pixels(), Expected(Window(), lines));
 }
@@ -178,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RewriteCase{"SaveRate", [](DataWindow& d) { d.WriteSaveRate(); }},
                       RewriteCase{"TransformSize", [](DataWindow& d) { d.WriteTransformSize(); }},
                       RewriteCase{"Bandwidth", [](DataWindow& d) { d.WriteBandwidth(); }},
+                      RewriteCase{"Overlap", [](DataWindow& d) { d.WriteOverlap(); }},
                       RewriteCase{"Resolution", [](DataWindow& d) { d.WriteResolution(); }},
                       RewriteCase{"InputStatus", [](DataWindow& d) { d.WriteInputStatus(""); }},
                       RewriteCase{"DrawContent", [](DataWindow& d) { SendDrawContent(d.GetWindow()); }}),
@@ -192,7 +209,7 @@ TEST_F(DataWindowTest, SaysWhyTheInputEndedTheTakeUntilTheNextTakeStarts) {
     std::vector<TextLine> lines = DefaultLines();
     lines.push_back(Elapsed("00:01"));
     std::vector<TextLine> withStatus = lines;
-    withStatus.push_back(TextLine{147, 10, normal, "The sound input stopped."});
+    withStatus.push_back(TextLine{162, 10, normal, "The sound input stopped."});
     EXPECT_EQ(Pixels(), Expected(Window(), withStatus));
     harness.Sound().failed = false;
     harness.Command('rec+');

@@ -164,12 +164,13 @@ TEST_F(MenuCommands, RestoreReturnsTheAnalysisDefaultsAndRedrawsEverything) {
     RecordAndStop();
     const QImage main = MainPixels();
     const QImage data = DataPixels();
-    for (UInt32 step : {'tra+', 'tra+', 'bdw-', 'pan+', 'gan+', 'gan+'}) harness.Command(step);
+    for (UInt32 step : {'tra+', 'tra+', 'ov08', 'bdw-', 'pan+', 'gan+', 'gan+'}) harness.Command(step);
     ASSERT_NE(MainPixels(), main);
     ASSERT_NE(DataPixels(), data);
 
     harness.Command('rest');
     EXPECT_EQ(Analyzer().GetTransformSize(), 128);
+    EXPECT_EQ(Analyzer().GetTransformOverlapScaler(), 2);
     EXPECT_EQ(Analyzer().GetBandwidth(), 2);
     EXPECT_EQ(Analyzer().GetPanelSize(), 128);
     EXPECT_EQ(Analyzer().GetSpectrumGain(), 6.103515625e-05);
@@ -179,6 +180,32 @@ TEST_F(MenuCommands, RestoreReturnsTheAnalysisDefaultsAndRedrawsEverything) {
     harness.Command('tra+');
     EXPECT_EQ(Analyzer().GetTransformSize(), 256);
     EXPECT_NE(DataPixels(), data);
+}
+
+// The step keys' commands double the transform size up to 16384 points and
+// halve it down to 16, redrawing at every step but the last at each end;
+// back at 128 the window and the data window are what they were.
+TEST_F(MenuCommands, TransformStepsRunPast1024To16384AndBack) {
+    RecordAndStop();
+    const QImage main = MainPixels();
+    const QImage data = DataPixels();
+    int expected = 128;
+    for (int step = 0; step < 8; ++step) {
+        const QImage before = MainPixels();
+        harness.Command('tra+');
+        expected = std::min(expected * 2, 16384);
+        ASSERT_EQ(Analyzer().GetTransformSize(), expected) << "step " << step;
+        EXPECT_EQ(MainPixels() != before, step < 7) << "step " << step;
+    }
+    for (int step = 0; step < 11; ++step) {
+        harness.Command('tra-');
+        expected = std::max(expected / 2, 16);
+        ASSERT_EQ(Analyzer().GetTransformSize(), expected) << "step " << step;
+    }
+    for (int step = 0; step < 3; ++step) harness.Command('tra+');
+    ASSERT_EQ(Analyzer().GetTransformSize(), 128);
+    EXPECT_EQ(MainPixels(), main);
+    EXPECT_EQ(DataPixels(), data);
 }
 
 TEST_F(MenuCommands, RestoreKeepsTheColourChoiceAndTheSaveRate) {

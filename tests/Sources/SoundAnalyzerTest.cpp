@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -99,14 +100,19 @@ TEST_P(ScaleSteps, ClearTheSelectionAndRewriteTheirDataWindowLine) {
     EXPECT_EQ(markerNow, c.lineRewritten ? 0xFFFFFFu : 0u);
 }
 
-constexpr int kTransformLine = 66, kBandwidthLine = 81;
+constexpr int kTransformLine = 66, kBandwidthLine = 81, kOverlapLine = 96;
 
+// The transform size runs from 16 to 16384 points: past 1024 and back.
 INSTANTIATE_TEST_SUITE_P(
     SoundAnalyzer, ScaleSteps,
     ::testing::Values(ScaleStepCase{"TransformSizeUp", &SoundAnalyzer::IncreaseTransformSize, 0,
                                     &SoundAnalyzer::GetTransformSize, 256, kTransformLine, true},
-                      ScaleStepCase{"TransformSizeUpAt1024", &SoundAnalyzer::IncreaseTransformSize, 3,
-                                    &SoundAnalyzer::GetTransformSize, 1024, kTransformLine, false},
+                      ScaleStepCase{"TransformSizeUpPast1024", &SoundAnalyzer::IncreaseTransformSize, 3,
+                                    &SoundAnalyzer::GetTransformSize, 2048, kTransformLine, true},
+                      ScaleStepCase{"TransformSizeUpRewritesTheHop", &SoundAnalyzer::IncreaseTransformSize, 3,
+                                    &SoundAnalyzer::GetTransformSize, 2048, kOverlapLine, true},
+                      ScaleStepCase{"TransformSizeUpAt16384", &SoundAnalyzer::IncreaseTransformSize, 7,
+                                    &SoundAnalyzer::GetTransformSize, 16384, kTransformLine, false},
                       ScaleStepCase{"TransformSizeDownAt16", &SoundAnalyzer::DecreaseTransformSize, 3,
                                     &SoundAnalyzer::GetTransformSize, 16, kTransformLine, false},
                       ScaleStepCase{"BandwidthUpAt1", &SoundAnalyzer::IncreaseBandwidth, 1,
@@ -114,6 +120,45 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleStepCase{"BandwidthDownAt4", &SoundAnalyzer::DecreaseBandwidth, 1,
                                     &SoundAnalyzer::GetBandwidth, 4, kBandwidthLine, true}),
     [](const auto& info) { return info.param.name; });
+
+struct OverlapCase {
+    const char* name;
+    int before;  // the overlap chosen first
+    int chosen;
+    int expected;
+    bool lineRewritten;
+};
+
+class OverlapChoices : public SoundAnalyzerTest, public ::testing::WithParamInterface<OverlapCase> {};
+
+// Choosing an overlap clears the selection as a transform size step does,
+// and only a new overlap rewrites its data window line; a value that is not
+// an overlap changes nothing else.
+TEST_P(OverlapChoices, ClearTheSelectionAndRewriteTheirDataWindowLine) {
+    const OverlapCase& c = GetParam();
+    Analyzer().SetOverlap(c.before);
+    WindowRef dataWindow = harness.App().GetDataWindow()->GetWindow();
+    SetPortWindowPort(dataWindow);
+    ForeColor(blackColor);
+    const Rect marker = MakeRect(kOverlapLine, 199, kOverlapLine + 1, 200);
+    PaintRect(&marker);
+    MakeSelection();
+    Analyzer().SetOverlap(c.chosen);
+    EXPECT_EQ(Analyzer().GetTransformOverlapScaler(), c.expected);
+    EXPECT_EQ(Main().GetPageGeometry().Hop(), 256 / c.expected);
+    EXPECT_FALSE(Selection().HasSelection());
+    const QRgb markerNow = WindowPixels(dataWindow).pixel(199, kOverlapLine) & 0xFFFFFF;
+    EXPECT_EQ(markerNow, c.lineRewritten ? 0xFFFFFFu : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundAnalyzer, OverlapChoices,
+                         ::testing::Values(OverlapCase{"Four", 2, 4, 4, true}, OverlapCase{"Sixteen", 2, 16, 16, true},
+                                           OverlapCase{"BackToTwo", 8, 2, 2, true},
+                                           OverlapCase{"TheSameAgain", 4, 4, 4, false},
+                                           OverlapCase{"ThreeIsNone", 4, 3, 4, false},
+                                           OverlapCase{"OneIsNone", 4, 1, 4, false},
+                                           OverlapCase{"ThirtyTwoIsNone", 16, 32, 16, false}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(SoundAnalyzerTest, DecreasePanelSizeAt32DoesNothingAtAll) {
     Analyzer().DecreasePanelSize();
@@ -170,7 +215,7 @@ TEST_F(SoundAnalyzerTest, ColorSpectrumTwiceRedrawsInColourAndBackInGrey) {
 
 struct StepCase {
     const char* name;
-    Step step;
+    std::function<void(SoundAnalyzer&)> step;
 };
 
 class EverySettingStep : public SoundAnalyzerTest, public ::testing::WithParamInterface<StepCase> {};
@@ -178,7 +223,7 @@ class EverySettingStep : public SoundAnalyzerTest, public ::testing::WithParamIn
 TEST_P(EverySettingStep, RedrawsTheWindowWhenNotRecording) {
     RecordAndStop();
     const QImage before = MainImage();
-    (Analyzer().*GetParam().step)();
+    GetParam().step(Analyzer());
     EXPECT_NE(MainImage(), before);
     EXPECT_EQ(MainWindowContent(), MainImage());
 }
@@ -190,7 +235,7 @@ TEST_P(EverySettingStep, RedrawsTheLivePageAtOnceWhileRecording) {
     harness.Command('rec+');
     harness.RecordInChunks(std::vector<int16_t>(sound.begin(), sound.begin() + 882 * 20), 882);
     const QImage before = MainWindowContent();
-    (Analyzer().*GetParam().step)();
+    GetParam().step(Analyzer());
     EXPECT_NE(MainWindowContent(), before);
     EXPECT_EQ(MainWindowContent(), MainImage());
     harness.RecordInChunks(std::vector<int16_t>(sound.begin() + 882 * 20, sound.end()), 882);
@@ -208,7 +253,9 @@ INSTANTIATE_TEST_SUITE_P(SoundAnalyzer, EverySettingStep,
                                            StepCase{"BandwidthDown", &SoundAnalyzer::DecreaseBandwidth},
                                            StepCase{"PanelSizeUp", &SoundAnalyzer::IncreasePanelSize},
                                            StepCase{"PanelSizeDown", &SoundAnalyzer::DecreasePanelSize},
-                                           StepCase{"ColourOrGrey", &SoundAnalyzer::ColorSpectrum}),
+                                           StepCase{"ColourOrGrey", &SoundAnalyzer::ColorSpectrum},
+                                           StepCase{"OverlapFour", [](SoundAnalyzer& a) { a.SetOverlap(4); }},
+                                           StepCase{"OverlapSixteen", [](SoundAnalyzer& a) { a.SetOverlap(16); }}),
                          [](const auto& info) { return info.param.name; });
 
 class LiveChunks : public SoundAnalyzerTest, public ::testing::WithParamInterface<int> {};
@@ -234,6 +281,61 @@ TEST_P(LiveChunks, DrawEveryTransformOneHopApartFromSampleZero) {
 
 INSTANTIATE_TEST_SUITE_P(SoundAnalyzer, LiveChunks, ::testing::Values(882, 100, 4410, 256),
                          [](const auto& info) { return "ChunksOf" + std::to_string(info.param); });
+
+struct LiveSettingsCase {
+    const char* name;
+    int transformSize, overlap, bandwidth;
+    int chunks;  // of 882 samples
+};
+
+class LiveSettings : public SoundAnalyzerTest, public ::testing::WithParamInterface<LiveSettingsCase> {
+protected:
+    void SetUp() override {
+        const LiveSettingsCase& c = GetParam();
+        while (Analyzer().GetTransformSize() < c.transformSize) Analyzer().IncreaseTransformSize();
+        while (Analyzer().GetTransformSize() > c.transformSize) Analyzer().DecreaseTransformSize();
+        while (Analyzer().GetBandwidth() > c.bandwidth) Analyzer().IncreaseBandwidth();
+        while (Analyzer().GetBandwidth() < c.bandwidth) Analyzer().DecreaseBandwidth();
+        Analyzer().SetOverlap(c.overlap);
+    }
+};
+
+// Each column is drawn in the pass that stores the chunk completing its
+// span and the filter's reach, however many chunks the span takes or
+// however many columns a chunk completes, so no backlog is left after any
+// pass; pages turn as they fill, and the live picture is the one a redraw
+// of its page gives.
+TEST_P(LiveSettings, DrawEveryColumnInThePassItsSoundArrives) {
+    const LiveSettingsCase& c = GetParam();
+    const std::vector<int16_t> sound = SweepWithNoise(882 * c.chunks);
+    const PageGeometry page = Main().GetPageGeometry();
+    harness.Command('rec+');
+    for (int chunk = 0; chunk < c.chunks; ++chunk) {
+        harness.RecordInChunks(std::vector<int16_t>(sound.begin() + 882 * chunk, sound.begin() + 882 * (chunk + 1)),
+                               882);
+        const int64_t recorded = 882 * (chunk + 1);
+        const int64_t whole = recorded < page.Reach() ? 0 : (recorded - page.Reach()) / page.Hop() + 1;
+        ASSERT_EQ(Analyzer().GetNextTransformIndex(), whole * page.Hop()) << "after chunk " << chunk;
+        ASSERT_EQ(Main().GetLivePagePosition() + Main().GetTransformWindowIndex() * page.Hop(), whole * page.Hop())
+            << "after chunk " << chunk;
+    }
+    ASSERT_GT(Main().GetTransformWindowIndex(), 0);
+    const QImage live = MainWindowContent();
+    Main().RedrawWholeWindow();
+    EXPECT_EQ(live, MainWindowContent());
+}
+
+// The longest spans take many chunks (16384 points at a stride of 4 take
+// 75, and a column is drawn every 4.6); the shortest hop is one sample, 882
+// columns a chunk and a page turned every four chunks.
+INSTANTIATE_TEST_SUITE_P(
+    SoundAnalyzer, LiveSettings,
+    ::testing::Values(LiveSettingsCase{"Transform16384Overlap16Bandwidth1", 16384, 16, 1, 80},
+                      LiveSettingsCase{"Transform16384Overlap16Bandwidth4", 16384, 16, 4, 160},
+                      LiveSettingsCase{"Transform16384Overlap2Bandwidth2", 16384, 2, 2, 120},
+                      LiveSettingsCase{"Transform4096Overlap8Bandwidth2", 4096, 8, 2, 40},
+                      LiveSettingsCase{"Transform16Overlap16Bandwidth1", 16, 16, 1, 30}),
+    [](const auto& info) { return info.param.name; });
 
 // A span of 1024 samples, and the 128 the filter before the stride reads.
 TEST_F(SoundAnalyzerTest, Transform512By2DrawsOnce1152SamplesAreRecorded) {

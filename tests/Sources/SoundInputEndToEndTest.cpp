@@ -8,6 +8,7 @@
 #include "DropoutList.h"
 #include "MainWindow.h"
 #include "RamSoundBuffer.h"
+#include "SoundAnalyzer.h"
 #include "SoundSettingsDialog.h"
 #include "SoundSourceInterface.h"
 
@@ -151,23 +152,6 @@ protected:
     void SetUp() override { Begin(GetParam()); }
 };
 
-TEST_P(RealSoundInput, RecordsTheSignalBitForBitInWholeChunksAndDrawsLiveColumns) {
-    ASSERT_EQ(harness->Beeps(), 0) << "the input did not open";
-    harness->Command('rec+');
-    ASSERT_TRUE(Source().GetIsRecording());
-    {
-        PacedFeeder feeder(2.0);
-        Record(feeder);
-    }
-    harness->Command('rec-');
-    ExpectTheFedSignal(2 * 44100);
-    EXPECT_TRUE(Dropouts().empty());
-    ASSERT_FALSE(lengths.empty());
-    EXPECT_LE(lengths.back(), 1764) << "the last piece, handed over at the stop";
-    for (std::size_t i = 0; i + 1 < lengths.size(); ++i) EXPECT_EQ(lengths[i], 1764) << "chunk " << i;
-    EXPECT_GT(harness->App().GetMainWindow()->GetTransformWindowIndex(), 500);
-}
-
 TEST_P(RealSoundInput, LosesNoSampleWhileTheMainThreadIsBusy) {
     harness->Command('rec+');
     {
@@ -261,6 +245,86 @@ TEST_P(RealSoundInput, TenTakesOfTenSecondsAreEachWholeAndBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RealSoundInput, kEverySoundServer, SoundServerName);
+
+// The live picture at the defaults and at the longest transforms with the
+// most overlap, on each server: a column every hop, each one drawn once its
+// span (and the filter's reach) has arrived.
+struct LiveCase {
+    const char* name;
+    SoundServerKind server;
+    int transformSize, overlap, bandwidth;
+    double seconds;  // of the signal fed
+};
+
+class LiveColumns : public SoundPath, public ::testing::WithParamInterface<LiveCase> {
+protected:
+    void SetUp() override {
+        Begin(GetParam().server);
+        SoundAnalyzer& analyzer = *harness->App().GetSoundAnalyzer();
+        while (analyzer.GetTransformSize() < GetParam().transformSize) harness->Command('tra+');
+        while (analyzer.GetBandwidth() > GetParam().bandwidth) harness->Command('bdw+');
+        analyzer.SetOverlap(GetParam().overlap);
+    }
+};
+
+// After every idle pass no column whose sound is recorded is left undrawn,
+// and no pass finds more than a few chunks waiting: drawing keeps pace with
+// the sound. The live page is then the one a redraw of it gives, and the
+// take is the fed signal bit for bit, in whole chunks.
+TEST_P(LiveColumns, RecordTheSignalBitForBitInWholeChunksAndDrawEveryColumnAsItsSoundArrives) {
+    constexpr std::size_t kMostChunksInAPass = 10;  // 200 ms of sound, against a backlog that grows
+    ASSERT_EQ(harness->Beeps(), 0) << "the input did not open";
+    const SoundAnalyzer& analyzer = *harness->App().GetSoundAnalyzer();
+    MainWindow& window = *harness->App().GetMainWindow();
+    const PageGeometry page = window.GetPageGeometry();
+    ASSERT_EQ(page.Hop(), int64_t(GetParam().transformSize) * GetParam().bandwidth / GetParam().overlap);
+    const auto wholeColumns = [&](int64_t recorded) {
+        return recorded < page.Reach() ? 0 : (recorded - page.Reach()) / page.Hop() + 1;
+    };
+    harness->Command('rec+');
+    ASSERT_TRUE(Source().GetIsRecording());
+    int64_t mostUndrawn = 0;
+    std::size_t handedOver = 0, mostChunks = 0;
+    {
+        PacedFeeder feeder(GetParam().seconds);
+        harness->RunInRealTimeUntil(
+            [&] {
+                const int64_t drawn = analyzer.GetNextTransformIndex() / page.Hop();
+                mostUndrawn = std::max(mostUndrawn, wholeColumns(Recorded()) - drawn);
+                mostChunks = std::max(mostChunks, lengths.size() - handedOver);
+                handedOver = lengths.size();
+                return bool(feeder.done);
+            },
+            60.0);
+        RunFor(0.5);
+    }
+    EXPECT_EQ(mostUndrawn, 0) << "columns whose sound had arrived were left for a later pass";
+    EXPECT_LE(mostChunks, kMostChunksInAPass) << "the sound piled up between passes";
+    EXPECT_EQ(analyzer.GetNextTransformIndex(), wholeColumns(Recorded()) * page.Hop());
+    EXPECT_GT(window.GetTransformWindowIndex(), 0);
+    EXPECT_EQ(window.GetLivePagePosition() + window.GetTransformWindowIndex() * page.Hop(),
+              analyzer.GetNextTransformIndex())
+        << "the live page holds every column drawn";
+    const QImage live = WindowPixels(window.GetMainWindow());
+    window.RedrawWholeWindow();
+    EXPECT_EQ(WindowPixels(window.GetMainWindow()), live) << "the live page differs from its redraw";
+    harness->Command('rec-');
+    ExpectTheFedSignal(long(GetParam().seconds * 44100));
+    EXPECT_TRUE(Dropouts().empty());
+    ASSERT_FALSE(lengths.empty());
+    EXPECT_LE(lengths.back(), 1764) << "the last piece, handed over at the stop";
+    for (std::size_t i = 0; i + 1 < lengths.size(); ++i) EXPECT_EQ(lengths[i], 1764) << "chunk " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, LiveColumns,
+    ::testing::Values(LiveCase{"Defaults_PulseAudio", SoundServerKind::PulseAudio, 128, 2, 2, 2.0},
+                      LiveCase{"Defaults_PipeWire", SoundServerKind::PipeWire, 128, 2, 2, 2.0},
+                      LiveCase{"Transform16384Overlap16Bandwidth1_PulseAudio", SoundServerKind::PulseAudio, 16384, 16, 1,
+                               5.0},
+                      LiveCase{"Transform16384Overlap16Bandwidth1_PipeWire", SoundServerKind::PipeWire, 16384, 16, 1,
+                               5.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Feeds sound at the place the clock says, as a card goes on capturing
 // whether or not a server listens: what falls due while no server reads the
@@ -432,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(Restarts, ServerRestart,
 
 // The band of the data window below the resolutions, where it says why a
 // take ended.
-QImage StatusBand(DataWindow& data) { return WindowPixels(data.GetWindow()).copy(0, 137, 300, 13); }
+QImage StatusBand(DataWindow& data) { return WindowPixels(data.GetWindow()).copy(0, 152, 300, 13); }
 
 // A server that does not come back within 10 s ends the take as a stop
 // does: everything that arrived is kept, shown and can be saved; a server

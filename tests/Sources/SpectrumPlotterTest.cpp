@@ -458,7 +458,7 @@ void Image(GWorldWrapper& image, const SoundAnalyzer& analyzer, const RamSoundBu
 
 struct BlockCase {
     const char* name;
-    int transformSize, bandwidth, panelSize;
+    int transformSize, overlap, bandwidth, panelSize;
     double gain;
     bool colour;
     int width, height;
@@ -484,7 +484,7 @@ class BlocksAgainstColumns : public SpectrumPlotterTest, public ::testing::WithP
 
 TEST_P(BlocksAgainstColumns, DrawTheSameBytes) {
     const BlockCase& c = GetParam();
-    Analyzer().SetSettings(c.transformSize, c.bandwidth, c.panelSize, c.gain, c.colour);
+    Analyzer().SetSettings(c.transformSize, c.overlap, c.bandwidth, c.panelSize, c.gain, c.colour);
     const int span = c.transformSize * c.bandwidth, hop = span / Analyzer().GetTransformOverlapScaler();
     constexpr long kWindowPos = 1000;
     Record(SweepWithNoise(int(kWindowPos) + span + (c.recordedPlaces - 1) * hop + hop / 2));
@@ -507,21 +507,34 @@ TEST_P(BlocksAgainstColumns, DrawTheSameBytes) {
 }
 
 // Widths that are not a whole number of blocks, heights with rows below the
-// last panel, images partly recorded, and more threads than cores.
+// last panel, images partly recorded, and more threads than cores. The
+// longest transforms put 8192 bins into panels of 32 to 512 rows; at
+// overlap 16 a column starts every sixteenth of a span, down to every sample.
 INSTANTIATE_TEST_SUITE_P(
     SpectrumPlotter, BlocksAgainstColumns,
     ::testing::Values(
-        BlockCase{"Defaults_Grey", 128, 2, 128, kGain, false, 150, 300, 1000, 1},
-        BlockCase{"Defaults_Grey_ThreeThreads", 128, 2, 128, kGain, false, 150, 300, 1000, 3},
-        BlockCase{"Defaults_Colour_PartlyRecorded", 128, 2, 128, kGain, true, 150, 300, 170, 3},
-        BlockCase{"Transform1024Bandwidth4Panel32_Grey", 1024, 4, 32, kGain, false, 130, 100, 1000, 2},
-        BlockCase{"Transform1024Bandwidth4Panel32_Colour", 1024, 4, 32, kGain, true, 130, 100, 1000, 2},
-        BlockCase{"Transform16Bandwidth1Panel512_HighGain", 16, 1, 512, kGain * 1024, false, 70, 520, 1000, 2},
-        BlockCase{"Transform256Bandwidth1Panel128_JustRight", 256, 1, 128, kGain * 16, true, 100, 256, 1000, 4},
-        BlockCase{"Transform512Bandwidth2Panel64_LowGain", 512, 2, 64, kGain / 64, false, 65, 200, 1000, 2},
-        BlockCase{"Transform64Bandwidth4Panel256_Colour", 64, 4, 256, kGain * 4, true, 129, 256, 200, 2},
-        BlockCase{"NothingRecorded", 128, 2, 128, kGain, false, 150, 300, 0, 2},
-        BlockCase{"ImageShorterThanAPanel", 128, 2, 128, kGain, false, 150, 100, 1000, 2}),
+        BlockCase{"Defaults_Grey", 128, 2, 2, 128, kGain, false, 150, 300, 1000, 1},
+        BlockCase{"Defaults_Grey_ThreeThreads", 128, 2, 2, 128, kGain, false, 150, 300, 1000, 3},
+        BlockCase{"Defaults_Colour_PartlyRecorded", 128, 2, 2, 128, kGain, true, 150, 300, 170, 3},
+        BlockCase{"Transform1024Bandwidth4Panel32_Grey", 1024, 2, 4, 32, kGain, false, 130, 100, 1000, 2},
+        BlockCase{"Transform1024Bandwidth4Panel32_Colour", 1024, 2, 4, 32, kGain, true, 130, 100, 1000, 2},
+        BlockCase{"Transform16Bandwidth1Panel512_HighGain", 16, 2, 1, 512, kGain * 1024, false, 70, 520, 1000, 2},
+        BlockCase{"Transform256Bandwidth1Panel128_JustRight", 256, 2, 1, 128, kGain * 16, true, 100, 256, 1000, 4},
+        BlockCase{"Transform512Bandwidth2Panel64_LowGain", 512, 2, 2, 64, kGain / 64, false, 65, 200, 1000, 2},
+        BlockCase{"Transform64Bandwidth4Panel256_Colour", 64, 2, 4, 256, kGain * 4, true, 129, 256, 200, 2},
+        BlockCase{"NothingRecorded", 128, 2, 2, 128, kGain, false, 150, 300, 0, 2},
+        BlockCase{"ImageShorterThanAPanel", 128, 2, 2, 128, kGain, false, 150, 100, 1000, 2},
+        BlockCase{"Transform16384Overlap16Bandwidth1Panel32_Grey", 16384, 16, 1, 32, kGain / 4096, false, 70, 64, 1000,
+                  2},
+        BlockCase{"Transform16384Overlap16Bandwidth1Panel512_Colour_PartlyRecorded", 16384, 16, 1, 512, kGain / 4096,
+                  true, 67, 512, 40, 2},
+        BlockCase{"Transform16384Overlap16Bandwidth4Panel128", 16384, 16, 4, 128, kGain / 4096, false, 20, 256, 1000,
+                  2},
+        BlockCase{"Transform8192Overlap4Bandwidth2Panel256_Colour", 8192, 4, 2, 256, kGain / 1024, true, 66, 256, 1000,
+                  3},
+        BlockCase{"Transform16Overlap16Bandwidth1Panel64_EverySample", 16, 16, 1, 64, kGain * 16, false, 150, 128,
+                  1000, 2},
+        BlockCase{"Transform32Overlap8Bandwidth4Panel32", 32, 8, 4, 32, kGain, true, 100, 96, 1000, 2}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

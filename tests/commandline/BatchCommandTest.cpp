@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StrayCase{"Transform", {"--transform", "64"}, "--transform is used only with --export-pages or --measure"},
         StrayCase{"Bandwidth", {"--bandwidth", "4"}, "--bandwidth is used only with --export-pages or --measure"},
+        StrayCase{"Overlap", {"--overlap", "4"}, "--overlap is used only with --export-pages or --measure"},
         StrayCase{"Panel", {"--panel", "64"}, "--panel is used only with --export-pages"},
         StrayCase{"Band", {"--band", "100"}, "--band is used only with --measure"},
         StrayCase{"Spectrum", {"--spectrum"}, "--spectrum is used only with --measure"}),

@@ -91,20 +91,46 @@ TEST_F(BatchExport, ShowsAProgressBarOnATerminal) {
     EXPECT_TRUE(out.contains(QString("[%1]").arg(QString(40, '#')))) << out.toStdString();
 }
 
+// The settings options as the request holds them, the defaults where none is given.
+TEST_F(BatchExport, TheTransformAndOverlapOptionsReachTheRequest) {
+    QString failure;
+    const auto given = PageBatchExporter::ParseRequest(
+        {"TarvolinLive", "--export-pages", "pages", "--transform", "16384", "--overlap", "16", "take.wav"}, &failure);
+    ASSERT_TRUE(given) << failure.toStdString();
+    EXPECT_EQ(given->transformSize, 16384);
+    EXPECT_EQ(given->overlap, 16);
+    const auto defaults = PageBatchExporter::ParseRequest({"TarvolinLive", "--export-pages", "pages", "take.wav"},
+                                                          &failure);
+    ASSERT_TRUE(defaults) << failure.toStdString();
+    EXPECT_EQ(defaults->transformSize, 128);
+    EXPECT_EQ(defaults->overlap, 2);
+}
+
+struct WindowPageCase {
+    const char* name;
+    std::vector<UInt32> commands;  // given to the window
+    int transformSize, overlap, bandwidth;
+};
+
+class BatchPageOfTheWindow : public BatchExport, public ::testing::WithParamInterface<WindowPageCase> {};
+
 // The pages are the main window's pictures: a page drawn here equals the
 // window's image moved to the same start with the same settings.
-TEST_F(BatchExport, APageEqualsTheWindowsImageAtItsStart) {
+TEST_P(BatchPageOfTheWindow, EqualsTheWindowsImageAtItsStart) {
+    const WindowPageCase& c = GetParam();
     const QString file = Path("take.wav");
     ASSERT_TRUE(WriteTake(file, 30 * 44100));
     AppHarness harness;
     harness.App().OpenSoundFile(file);
     harness.Command('colr');
     harness.Command('gan-');
+    for (UInt32 command : c.commands) harness.Command(command);
     MainWindow& window = *harness.App().GetMainWindow();
     const Rect bounds = window.GetGWorld()->GetDim();
     PageBatchExporter::Request request;
     request.width = bounds.right, request.height = bounds.bottom, request.file = file;
     request.colour = true, request.gainSteps = -1;
+    request.transformSize = c.transformSize, request.overlap = c.overlap, request.bandwidth = c.bandwidth;
     PageBatchExporter exporter(request);
     QString failure;
     ASSERT_TRUE(exporter.ReadFile(&failure)) << failure.toStdString();
@@ -113,12 +139,19 @@ TEST_F(BatchExport, APageEqualsTheWindowsImageAtItsStart) {
     EXPECT_EQ(ImagePixels(&exporter.DrawPage(2)), ImagePixels(window.GetGWorld()));
 }
 
+INSTANTIATE_TEST_SUITE_P(PageBatchExporter, BatchPageOfTheWindow,
+                         ::testing::Values(WindowPageCase{"Defaults", {}, 128, 2, 2},
+                                           WindowPageCase{"Transform2048Overlap16Bandwidth1",
+                                                          {'tra+', 'tra+', 'tra+', 'tra+', 'ov16', 'bdw+'},
+                                                          2048, 16, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Page counts and starts for files of known lengths: every whole transform is
 // on a page, one hop after the one before it.
 struct PagesCase {
     const char* name;
     int64_t samples;
-    int width, height, transformSize, bandwidth, panelSize;
+    int width, height, transformSize, bandwidth, panelSize, overlap;
     int64_t pages;
     int64_t lastStart;
 };
@@ -131,7 +164,8 @@ TEST_P(BatchPages, CoverTheWholeFile) {
     ASSERT_TRUE(WriteTake(file, c.samples));
     PageBatchExporter::Request request;
     request.width = c.width, request.height = c.height, request.transformSize = c.transformSize;
-    request.bandwidth = c.bandwidth, request.panelSize = c.panelSize, request.file = file;
+    request.bandwidth = c.bandwidth, request.panelSize = c.panelSize, request.overlap = c.overlap;
+    request.file = file;
     PageBatchExporter exporter(request);
     QString failure;
     ASSERT_TRUE(exporter.ReadFile(&failure)) << failure.toStdString();
@@ -144,22 +178,27 @@ TEST_P(BatchPages, CoverTheWholeFile) {
 // At the defaults (900x512, transform 128, bandwidth 2, panel 128) a page
 // holds 3600 transforms 128 samples apart: 460800 samples. A transform is
 // whole once its 256 samples and the 128 that the filter before the stride
-// reads past them are there.
+// reads past them are there. At overlap 16 a transform of 16384 samples
+// starts every 1024, and one of 16 every sample.
 INSTANTIATE_TEST_SUITE_P(
     PageBatchExporter, BatchPages,
-    ::testing::Values(PagesCase{"ShorterThanOneTransform", 100, 900, 512, 128, 2, 128, 1, 0},
-                      PagesCase{"TenSeconds", 441000, 900, 512, 128, 2, 128, 1, 0},
-                      PagesCase{"LastTransformEndsThePage", 461056, 900, 512, 128, 2, 128, 1, 0},
-                      PagesCase{"OneTransformMore", 461184, 900, 512, 128, 2, 128, 2, 460800},
-                      PagesCase{"SmallWindowShortTransforms", 44100, 100, 64, 16, 1, 32, 28, 43200},
-                      PagesCase{"RowsBelowTheLastPanelHoldNoPlace", 44100, 100, 95, 16, 1, 32, 28, 43200},
-                      PagesCase{"LongestTransformsTallestPanels", 2646000, 900, 512, 1024, 4, 512, 2, 1843200}),
+    ::testing::Values(PagesCase{"ShorterThanOneTransform", 100, 900, 512, 128, 2, 128, 2, 1, 0},
+                      PagesCase{"TenSeconds", 441000, 900, 512, 128, 2, 128, 2, 1, 0},
+                      PagesCase{"LastTransformEndsThePage", 461056, 900, 512, 128, 2, 128, 2, 1, 0},
+                      PagesCase{"OneTransformMore", 461184, 900, 512, 128, 2, 128, 2, 2, 460800},
+                      PagesCase{"SmallWindowShortTransforms", 44100, 100, 64, 16, 1, 32, 2, 28, 43200},
+                      PagesCase{"RowsBelowTheLastPanelHoldNoPlace", 44100, 100, 95, 16, 1, 32, 2, 28, 43200},
+                      PagesCase{"LongTransformsTallestPanels", 2646000, 900, 512, 1024, 4, 512, 2, 2, 1843200},
+                      PagesCase{"LongestTransformsOverlap16", 2646000, 300, 128, 16384, 1, 128, 16, 9, 2457600},
+                      PagesCase{"LongestTransformsWidestStride", 2646000, 300, 256, 16384, 4, 128, 2, 1, 0},
+                      PagesCase{"ShortestTransformsEverySample", 44100, 100, 64, 16, 1, 32, 16, 221, 44000}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Every bad argument gives one line that names the problem, a non-zero exit
-// status, and no page.
+// Every bad argument gives one line that names the problem, status 2 (1 for
+// a file or folder that fails), and no page.
 struct BadCase {
     const char* name;
+    int status;             // 2 for the arguments alone, 1 for a file or folder that fails
     QStringList arguments;  // FILE and DIR stand for a good sound file and folder
     const char* says;
 };
@@ -177,8 +216,7 @@ TEST_P(BatchBadArguments, GiveOneClearLineAndANonZeroStatus) {
         arguments << argument.replace("NOWHERE", Path("nowhere.wav"));
     }
     const ProgramRun run = RunProgram(arguments);
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.status, -1) << "crashed";
+    EXPECT_EQ(run.status, GetParam().status) << run.err.toStdString();
     EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.startsWith("TarvolinLive: ")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(GetParam().says)) << run.err.toStdString();
@@ -188,39 +226,52 @@ TEST_P(BatchBadArguments, GiveOneClearLineAndANonZeroStatus) {
 INSTANTIATE_TEST_SUITE_P(
     PageBatchExporter, BatchBadArguments,
     ::testing::Values(
-        BadCase{"UnknownOption", {"--export-pages", "DIR", "--frobnicate", "FILE"}, "frobnicate"},
-        BadCase{"FolderMissing", {"--export-pages"}, "export-pages"},
-        BadCase{"FolderEmpty", {"--export-pages=", "FILE"}, "folder"},
-        BadCase{"NoFile", {"--export-pages", "DIR"}, "sound file"},
-        BadCase{"TwoFiles", {"--export-pages", "DIR", "FILE", "FILE"}, "one sound file"},
-        BadCase{"SizeWithoutHeight", {"--export-pages", "DIR", "--size", "900", "FILE"}, "--size 900"},
-        BadCase{"SizeNotANumber", {"--export-pages", "DIR", "--size", "wide", "FILE"}, "--size wide"},
-        BadCase{"SizeNoWidth", {"--export-pages", "DIR", "--size", "0x512", "FILE"}, "width"},
-        BadCase{"SizeNegative", {"--export-pages", "DIR", "--size", "-900x512", "FILE"}, "--size -900x512"},
-        BadCase{"SizeShorterThanAPanel", {"--export-pages", "DIR", "--size", "900x100", "FILE"}, "no whole panel"},
-        BadCase{"SizeShorterThanTheChosenPanel",
+        BadCase{"UnknownOption", 2, {"--export-pages", "DIR", "--frobnicate", "FILE"}, "frobnicate"},
+        BadCase{"FolderMissing", 2, {"--export-pages"}, "export-pages"},
+        BadCase{"FolderEmpty", 2, {"--export-pages=", "FILE"}, "folder"},
+        BadCase{"NoFile", 2, {"--export-pages", "DIR"}, "sound file"},
+        BadCase{"TwoFiles", 2, {"--export-pages", "DIR", "FILE", "FILE"}, "one sound file"},
+        BadCase{"SizeWithoutHeight", 2, {"--export-pages", "DIR", "--size", "900", "FILE"}, "--size 900"},
+        BadCase{"SizeNotANumber", 2, {"--export-pages", "DIR", "--size", "wide", "FILE"}, "--size wide"},
+        BadCase{"SizeNoWidth", 2, {"--export-pages", "DIR", "--size", "0x512", "FILE"}, "width"},
+        BadCase{"SizeNegative", 2, {"--export-pages", "DIR", "--size", "-900x512", "FILE"}, "--size -900x512"},
+        BadCase{"SizeShorterThanAPanel", 2, {"--export-pages", "DIR", "--size", "900x100", "FILE"}, "no whole panel"},
+        BadCase{"SizeShorterThanTheChosenPanel", 2,
                 {"--export-pages", "DIR", "--panel", "512", "--size", "900x300", "FILE"},
                 "no whole panel of 512"},
-        BadCase{"SizeTooLargeForAPicture", {"--export-pages", "DIR", "--size", "32767x512", "FILE"}, "32767"},
-        BadCase{"SizeMissing", {"--export-pages", "DIR", "FILE", "--size"}, "size"},
-        BadCase{"TransformNotAPowerOfTwo", {"--export-pages", "DIR", "--transform", "100", "FILE"}, "--transform 100"},
-        BadCase{"TransformTooShort", {"--export-pages", "DIR", "--transform", "8", "FILE"}, "--transform 8"},
-        BadCase{"TransformTooLong", {"--export-pages", "DIR", "--transform", "2048", "FILE"}, "--transform 2048"},
-        BadCase{"TransformNotANumber", {"--export-pages", "DIR", "--transform", "big", "FILE"}, "--transform big"},
-        BadCase{"BandwidthThree", {"--export-pages", "DIR", "--bandwidth", "3", "FILE"}, "--bandwidth 3"},
-        BadCase{"BandwidthZero", {"--export-pages", "DIR", "--bandwidth", "0", "FILE"}, "--bandwidth 0"},
-        BadCase{"BandwidthEight", {"--export-pages", "DIR", "--bandwidth", "8", "FILE"}, "--bandwidth 8"},
-        BadCase{"PanelSeven", {"--export-pages", "DIR", "--panel", "7", "FILE"}, "--panel 7"},
-        BadCase{"PanelTooTall", {"--export-pages", "DIR", "--panel", "1024", "FILE"}, "--panel 1024"},
-        BadCase{"PanelNotAPowerOfTwo", {"--export-pages", "DIR", "--panel", "100", "FILE"}, "--panel 100"},
-        BadCase{"GainStepsTooMany", {"--export-pages", "DIR", "--gain-steps", "17", "FILE"}, "--gain-steps 17"},
-        BadCase{"GainStepsTooFew", {"--export-pages", "DIR", "--gain-steps", "-9", "FILE"}, "--gain-steps -9"},
-        BadCase{"GainStepsNotWhole", {"--export-pages", "DIR", "--gain-steps", "1.5", "FILE"}, "--gain-steps 1.5"},
-        BadCase{"ColourWithAValue", {"--export-pages", "DIR", "--colour=yes", "FILE"}, "colour"},
-        BadCase{"FileMissing", {"--export-pages", "DIR", "NOWHERE"}, "nowhere.wav"},
-        BadCase{"FileNotSound", {"--export-pages", "DIR", "PLAIN"}, "plain.txt"},
-        BadCase{"FolderIsAFile", {"--export-pages", "PLAIN", "FILE"}, "is not a folder"},
-        BadCase{"FolderInsideAFile", {"--export-pages", "PLAIN/pages", "FILE"}, "could not be made"}),
+        BadCase{"SizeTooLargeForAPicture", 2, {"--export-pages", "DIR", "--size", "32767x512", "FILE"}, "32767"},
+        BadCase{"SizeMissing", 2, {"--export-pages", "DIR", "FILE", "--size"}, "size"},
+        BadCase{"TransformNotAPowerOfTwo", 2, {"--export-pages", "DIR", "--transform", "100", "FILE"},
+                "--transform 100"},
+        BadCase{"TransformTooShort", 2, {"--export-pages", "DIR", "--transform", "8", "FILE"}, "--transform 8"},
+        BadCase{"TransformTooLong", 2, {"--export-pages", "DIR", "--transform", "32768", "FILE"},
+                "--transform 32768: the transform size must be a power of two from 16 to 16384"},
+        BadCase{"TransformNotAPowerOfTwo2000", 2, {"--export-pages", "DIR", "--transform", "2000", "FILE"},
+                "--transform 2000: the transform size must be a power of two from 16 to 16384"},
+        BadCase{"OverlapThree", 2, {"--export-pages", "DIR", "--overlap", "3", "FILE"},
+                "--overlap 3: the overlap must be 2, 4, 8 or 16"},
+        BadCase{"OverlapOne", 2, {"--export-pages", "DIR", "--overlap", "1", "FILE"},
+                "--overlap 1: the overlap must be 2, 4, 8 or 16"},
+        BadCase{"OverlapThirtyTwo", 2, {"--export-pages", "DIR", "--overlap", "32", "FILE"},
+                "--overlap 32: the overlap must be 2, 4, 8 or 16"},
+        BadCase{"OverlapNotANumber", 2, {"--export-pages", "DIR", "--overlap", "half", "FILE"},
+                "--overlap half: the overlap must be 2, 4, 8 or 16"},
+        BadCase{"OverlapMissing", 2, {"--export-pages", "DIR", "FILE", "--overlap"}, "overlap"},
+        BadCase{"TransformNotANumber", 2, {"--export-pages", "DIR", "--transform", "big", "FILE"}, "--transform big"},
+        BadCase{"BandwidthThree", 2, {"--export-pages", "DIR", "--bandwidth", "3", "FILE"}, "--bandwidth 3"},
+        BadCase{"BandwidthZero", 2, {"--export-pages", "DIR", "--bandwidth", "0", "FILE"}, "--bandwidth 0"},
+        BadCase{"BandwidthEight", 2, {"--export-pages", "DIR", "--bandwidth", "8", "FILE"}, "--bandwidth 8"},
+        BadCase{"PanelSeven", 2, {"--export-pages", "DIR", "--panel", "7", "FILE"}, "--panel 7"},
+        BadCase{"PanelTooTall", 2, {"--export-pages", "DIR", "--panel", "1024", "FILE"}, "--panel 1024"},
+        BadCase{"PanelNotAPowerOfTwo", 2, {"--export-pages", "DIR", "--panel", "100", "FILE"}, "--panel 100"},
+        BadCase{"GainStepsTooMany", 2, {"--export-pages", "DIR", "--gain-steps", "17", "FILE"}, "--gain-steps 17"},
+        BadCase{"GainStepsTooFew", 2, {"--export-pages", "DIR", "--gain-steps", "-9", "FILE"}, "--gain-steps -9"},
+        BadCase{"GainStepsNotWhole", 2, {"--export-pages", "DIR", "--gain-steps", "1.5", "FILE"}, "--gain-steps 1.5"},
+        BadCase{"ColourWithAValue", 2, {"--export-pages", "DIR", "--colour=yes", "FILE"}, "colour"},
+        BadCase{"FileMissing", 1, {"--export-pages", "DIR", "NOWHERE"}, "nowhere.wav"},
+        BadCase{"FileNotSound", 1, {"--export-pages", "DIR", "PLAIN"}, "plain.txt"},
+        BadCase{"FolderIsAFile", 1, {"--export-pages", "PLAIN", "FILE"}, "is not a folder"},
+        BadCase{"FolderInsideAFile", 1, {"--export-pages", "PLAIN/pages", "FILE"}, "could not be made"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -148,9 +148,10 @@ TEST_F(ExportPicture, ReplacesAnOlderFileWhole) {
 
 TEST(PageExporterLabels, APanelSpansTheSamplesOfItsPlaces) {
     SoundAnalyzer analyzer;
-    analyzer.SetSettings(256, 4, 64, SoundAnalyzer::sDefaultGain, true);
+    analyzer.SetSettings(256, 8, 4, 64, SoundAnalyzer::sDefaultGain, true);
     const PageExporter::Labels labels = PageExporter::LabelsFor(analyzer, "a.wav", 4410, 900, false);
-    EXPECT_EQ(labels.panelRange, 900 * 256 * 4 / 2);
+    EXPECT_EQ(labels.panelRange, 900 * 256 * 4 / 8);
+    EXPECT_EQ(labels.overlap, 8);
     EXPECT_EQ(labels.startSample, 4410);
     EXPECT_EQ(labels.panelSize, 64);
     EXPECT_TRUE(labels.colour);

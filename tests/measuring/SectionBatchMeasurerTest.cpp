@@ -102,10 +102,12 @@ TEST_P(MeasureOutput, IsWhatTheAnalysesGiveForTheSameSection) {
 }
 
 // Without --band the band is the main window's: 0 Hz to the centre of bin
-// N/2 - 1 at the transform N and bandwidth B, and the columns lie N * B / 2
-// samples apart from the file's first sample.
+// N/2 - 1 at the transform N and bandwidth B, and the columns lie N * B / V
+// samples apart from the file's first sample at the overlap V (2 unless
+// given).
 constexpr double kTopAt128By2 = 63 * 44100.0 / 256;    // 10852.734 Hz
 constexpr double kTopAt1024By4 = 511 * 44100.0 / 4096;  // 5501.733 Hz
+constexpr double kTopAt16384By1 = 8191 * 44100.0 / 16384;  // 22047.308 Hz
 constexpr SoundFileFormat kWav{kWav16, 44100, 1};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,6 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                    0.1234567, 1.4, {150, 5000}, 2048, {256, 1, 128, 0}, Printed::kTable, "take.wav", kWav},
         OutputCase{"TableLongestColumnsWidestStride", {"--transform", "1024", "--bandwidth", "4"}, 0.0, 1.5,
                    {0, kTopAt1024By4}, 4096, {1024, 4, 2048, 0}, Printed::kTable, "take.wav", kWav},
+        OutputCase{"TableLongestTransformAtOverlap16", {"--transform", "16384", "--overlap", "16", "--bandwidth", "1"},
+                   0.0, 1.5, {0, kTopAt16384By1}, 4096, {16384, 1, 1024, 0}, Printed::kTable, "take.wav", kWav},
+        OutputCase{"TimeTextAtOverlap4", {"--envelope", "--overlap", "4"}, 0.2, 1.3, {0, kTopAt128By2}, 4096,
+                   {128, 2, 64, 0}, Printed::kEnvelope, "take.wav", kWav},
         OutputCase{"SectionShorterThanTheAnalysisTransform", {"--analysis-transform", "32768"}, 0.5, 0.6,
                    {0, kTopAt128By2}, 32768, {128, 2, 128, 0}, Printed::kTable, "take.wav", kWav},
         OutputCase{"FrequencyText", {"--spectrum", "--band", "100", "8000"}, 0.2, 1.3, {100, 8000}, 4096,
@@ -224,7 +230,21 @@ INSTANTIATE_TEST_SUITE_P(
                     2, "--analysis-transform 5000"},
         FailureCase{"TransformNotAPowerOfTwo", {"--measure", "0", "1", "--transform", "100", "FILE"}, 2,
                     "--transform 100"},
-        FailureCase{"TransformTooLong", {"--measure", "0", "1", "--transform", "2048", "FILE"}, 2, "--transform 2048"},
+        FailureCase{"TransformTooLong", {"--measure", "0", "1", "--transform", "32768", "FILE"}, 2,
+                    "--transform 32768: the transform size must be a power of two from 16 to 16384"},
+        FailureCase{"TransformNotAPowerOfTwo2000", {"--measure", "0", "1", "--transform", "2000", "FILE"}, 2,
+                    "--transform 2000: the transform size must be a power of two from 16 to 16384"},
+        FailureCase{"OverlapThree", {"--measure", "0", "1", "--overlap", "3", "FILE"}, 2,
+                    "--overlap 3: the overlap must be 2, 4, 8 or 16"},
+        FailureCase{"OverlapOne", {"--measure", "0", "1", "--overlap", "1", "FILE"}, 2,
+                    "--overlap 1: the overlap must be 2, 4, 8 or 16"},
+        FailureCase{"OverlapThirtyTwo", {"--measure", "0", "1", "--overlap", "32", "FILE"}, 2,
+                    "--overlap 32: the overlap must be 2, 4, 8 or 16"},
+        FailureCase{"OverlapNotANumber", {"--measure", "0", "1", "--overlap", "half", "FILE"}, 2,
+                    "--overlap half: the overlap must be 2, 4, 8 or 16"},
+        FailureCase{"OverlapMissing", {"--measure", "0", "1", "FILE", "--overlap"}, 2, "overlap"},
+        FailureCase{"ShorterThanOneLongestColumn", {"--measure", "0", "0.3", "--transform", "16384", "FILE"}, 2,
+                    "shorter than one transform"},
         FailureCase{"TransformMissing", {"--measure", "0", "1", "FILE", "--transform"}, 2, "transform"},
         FailureCase{"BandwidthThree", {"--measure", "0", "1", "--bandwidth", "3", "FILE"}, 2, "--bandwidth 3"},
         FailureCase{"SpectrumAndEnvelope", {"--measure", "0", "1", "--spectrum", "--envelope", "FILE"}, 2, "choose one"},

@@ -1,10 +1,12 @@
 // The page's geometry against expectations written out here from the layout:
 // places fill a panel from left to right and the panels from top to bottom,
-// one hop of samples apart, and rows count bins from the panel's bottom.
+// one hop of samples apart (the span over the overlap), and rows count bins
+// from the panel's bottom.
 #include "PageGeometry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 
@@ -21,11 +23,12 @@ const WindowSize kWindowSizes[] = {{1, 32}, {333, 257}, {641, 479}, {1023, 1025}
 
 const int kPanelSizes[] = {32, 64, 128, 256, 512};
 
-using GeometryCase = std::tuple<int, int>;  // transform size, bandwidth
+using GeometryCase = std::tuple<int, int, int>;  // transform size, bandwidth, overlap
 
 std::string CaseName(const ::testing::TestParamInfo<GeometryCase>& info) {
-    const auto& [transformSize, bandwidth] = info.param;
-    return "transform" + std::to_string(transformSize) + "_bandwidth" + std::to_string(bandwidth);
+    const auto& [transformSize, bandwidth, overlap] = info.param;
+    return "transform" + std::to_string(transformSize) + "_bandwidth" + std::to_string(bandwidth) + "_overlap" +
+           std::to_string(overlap);
 }
 
 // Each check runs for every panel size in every window size.
@@ -45,13 +48,15 @@ protected:
     }
     int TransformSize() const { return std::get<0>(GetParam()); }
     int Bandwidth() const { return std::get<1>(GetParam()); }
+    int Overlap() const { return std::get<2>(GetParam()); }
     int PanelSize() const { return panel; }
     WindowSize Window() const { return size; }
     PageGeometry Page() const {
-        return {MakeRect(0, 0, Window().height, Window().width), PanelSize(), TransformSize(), Bandwidth()};
+        return {MakeRect(0, 0, Window().height, Window().width), PanelSize(), TransformSize(), Bandwidth(), Overlap()};
     }
-    // Half of a transform's span: consecutive transforms overlap by half.
-    int64_t ExpectedHop() const { return int64_t(TransformSize()) * Bandwidth() / 2; }
+    // A transform's span over the overlap: at 2 consecutive transforms
+    // overlap by half, at 16 by fifteen sixteenths.
+    int64_t ExpectedHop() const { return int64_t(TransformSize()) * Bandwidth() / Overlap(); }
     int64_t ExpectedPlaces() const { return int64_t(Window().width) * (Window().height / PanelSize()); }
 
 private:
@@ -64,6 +69,8 @@ TEST_P(PageGeometryTest, CountsHopPlacesAndSamples) {
         const PageGeometry page = Page();
         EXPECT_EQ(page.Span(), int64_t(TransformSize()) * Bandwidth());
         EXPECT_EQ(page.Hop(), ExpectedHop());
+        EXPECT_EQ(page.Hop() * Overlap(), page.Span()) << "a whole number of hops to a span";
+        EXPECT_EQ(page.GetOverlap(), Overlap());
         EXPECT_EQ(page.Panels(), Window().height / PanelSize());
         EXPECT_EQ(page.Places(), ExpectedPlaces());
         EXPECT_EQ(page.PageSamples(), ExpectedPlaces() * ExpectedHop());
@@ -118,7 +125,8 @@ TEST_P(PageGeometryTest, PlacesAndPixelsRoundTrip) {
 // Whole transforms from the page's start: none until one span is recorded,
 // and past it what the filter before the stride reads (128 samples at a
 // stride of 2, 256 at 4), then one more every hop, never more than the page
-// holds.
+// holds. The overlap changes the hop and not the reach: a column is drawn
+// once its own sound is there, however many columns share that sound.
 TEST_P(PageGeometryTest, WholePlacesFollowTheRecording) {
     ForEveryPage([&] {
         const PageGeometry page = Page();
@@ -130,6 +138,11 @@ TEST_P(PageGeometryTest, WholePlacesFollowTheRecording) {
         EXPECT_EQ(page.WholePlaces(kPageStart, kPageStart + span), std::min<int64_t>(1, ExpectedPlaces()));
         EXPECT_EQ(page.WholePlaces(kPageStart, kPageStart + span + 3 * ExpectedHop() - 1),
                   std::min<int64_t>(3, ExpectedPlaces()));
+        EXPECT_EQ(page.WholePlaces(kPageStart, kPageStart + span + 3 * ExpectedHop()),
+                  std::min<int64_t>(4, ExpectedPlaces()));
+        // One span more holds as many more transforms as the overlap.
+        EXPECT_EQ(page.WholePlaces(kPageStart, kPageStart + span + int64_t(TransformSize()) * Bandwidth()),
+                  std::min<int64_t>(1 + Overlap(), ExpectedPlaces()));
         EXPECT_EQ(page.WholePlaces(kPageStart, kPageStart + span + ExpectedPlaces() * ExpectedHop() * 2),
                   ExpectedPlaces());
     });
@@ -151,26 +164,41 @@ TEST_P(PageGeometryTest, RowsMapToBinsAndFrequencies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySetting, PageGeometryTest,
-                         ::testing::Combine(::testing::Values(16, 32, 64, 128, 256, 512, 1024),
-                                            ::testing::Values(1, 2, 4)),
+                         ::testing::Combine(::testing::Values(16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192,
+                                                              16384),
+                                            ::testing::Values(1, 2, 4), ::testing::Values(2, 4, 8, 16)),
                          CaseName);
 
-// A full 32-minute take on the largest window at the longest transforms: the
-// page spans more than 2^31 samples, and the take's last sample still finds
-// its place.
-TEST(PageGeometryRanges, HoldAFullTakeIn64Bits) {
+// A full 32-minute take on the largest window at the longest hop, and at the
+// shortest: the page spans up to 2^40 samples, holds 2^25 places, and the
+// take's last sample still finds its place.
+struct RangeCase {
+    const char* name;
+    int transformSize, bandwidth, overlap;
+};
+
+class PageGeometryRanges : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(PageGeometryRanges, HoldAFullTakeIn64Bits) {
+    const RangeCase& c = GetParam();
     constexpr int64_t kTakeSamples = int64_t(32) * 60 * 44100;
-    const PageGeometry page(MakeRect(0, 0, 32767, 32767), 32, 1024, 4);
-    const int64_t hop = 1024 * 4 / 2;
+    const PageGeometry page(MakeRect(0, 0, 32767, 32767), 32, c.transformSize, c.bandwidth, c.overlap);
+    const int64_t span = int64_t(c.transformSize) * c.bandwidth, hop = span / c.overlap;
     const int64_t places = int64_t(32767) * (32767 / 32);
     EXPECT_EQ(page.PageSamples(), places * hop);
-    EXPECT_GT(page.PageSamples(), int64_t(1) << 31);
     EXPECT_EQ(page.PlaceOfSample(0, kTakeSamples - 1), (kTakeSamples - 1) / hop);
     EXPECT_EQ(page.FirstSample(0, places - 1), (places - 1) * hop);
-    EXPECT_EQ(page.WholePlaces(0, kTakeSamples), (kTakeSamples - 1024 * 4) / hop + 1);
+    EXPECT_EQ(page.WholePlaces(0, kTakeSamples), std::min(places, (kTakeSamples - page.Reach()) / hop + 1));
     const Point last = page.PlaceTop(places - 1);
     EXPECT_EQ(last.h, 32766);
     EXPECT_EQ(last.v, (32767 / 32 - 1) * 32);
 }
+
+INSTANTIATE_TEST_SUITE_P(PageGeometry, PageGeometryRanges,
+                         ::testing::Values(RangeCase{"Transform1024Bandwidth4Overlap2", 1024, 4, 2},
+                                           RangeCase{"Transform16384Bandwidth4Overlap2", 16384, 4, 2},
+                                           RangeCase{"Transform16384Bandwidth1Overlap16", 16384, 1, 16},
+                                           RangeCase{"Transform16Bandwidth1Overlap16", 16, 1, 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

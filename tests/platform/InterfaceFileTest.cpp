@@ -213,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, Commands,
                                            "bdw+", "bdw-", "pan+", "pan-", "gan+", "gan-", "colr", "rest", "swdp",
                                            "insc", "exsc", "rfqv", "nfqv", "fqbw", "fqhm", "rtmv", "ntmv", "tmit",
                                            "svfp", "svft", "svtp", "svtt", "hsta", "hpar", "hmov", "fqhp", "tmhp",
-                                           "schp", "play", "open", "svsl", "expp", "svst"),
+                                           "schp", "play", "open", "svsl", "expp", "svst", "ov02", "ov04", "ov08",
+                                           "ov16"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c) {
@@ -229,9 +230,9 @@ struct ItemCase {
     UInt16 item;
 };
 
-class SectionItems : public MenuBar, public ::testing::WithParamInterface<ItemCase> {};
+class CheckableItems : public MenuBar, public ::testing::WithParamInterface<ItemCase> {};
 
-TEST_P(SectionItems, SitAtTheirIndexForCheckMarks) {
+TEST_P(CheckableItems, SitAtTheirIndexForCheckMarks) {
     const ItemCase& c = GetParam();
     MenuRef menu = GetMenuHandle(c.menuID);
     ASSERT_NE(menu, nullptr);
@@ -245,8 +246,10 @@ TEST_P(SectionItems, SitAtTheirIndexForCheckMarks) {
     EXPECT_FALSE(FindMenuCommand(StringToFourCC(c.command))->isChecked());
 }
 
-INSTANTIATE_TEST_SUITE_P(InterfaceFile, SectionItems,
-                         ::testing::Values(ItemCase{"insc", 133, 11}, ItemCase{"exsc", 133, 12}),
+INSTANTIATE_TEST_SUITE_P(InterfaceFile, CheckableItems,
+                         ::testing::Values(ItemCase{"insc", 133, 11}, ItemCase{"exsc", 133, 12},
+                                           ItemCase{"ov02", 129, 4}, ItemCase{"ov04", 129, 5},
+                                           ItemCase{"ov08", 129, 6}, ItemCase{"ov16", 129, 7}),
                          [](const auto& info) { return std::string(info.param.command); });
 
 struct KeyCase {

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kMainWidth = 900;  // the main window's width in the interface file
-const Rect kReadoutBand = MakeRect(153, 0, 170, 300);  // the readout line of the data window
+const Rect kReadoutBand = MakeRect(168, 0, 185, 300);  // the readout line of the data window
 
 class CursorReadoutTest : public ::testing::Test {
 protected:
@@ -62,7 +62,7 @@ protected:
                          Qt::NoModifier);
         QApplication::sendEvent(view, &move);
     }
-    QImage ShownLine() { return WindowPixels(DataRef()).copy(QRect(0, 153, 300, 17)); }
+    QImage ShownLine() { return WindowPixels(DataRef()).copy(QRect(0, 168, 300, 17)); }
     // The readout line as it should look: the text drawn alone, with the same
     // toolbox calls, into a fresh port of the data window's size.
     QImage ExpectedLine(const std::string& text) {
@@ -73,7 +73,7 @@ protected:
         SetPort(&reference);
         ForeColor(blackColor);
         TextSize(10);
-        MoveTo(20, 162);
+        MoveTo(20, 177);
         DrawString(PString(text.c_str()));
         SetPort(saved);
         return PortToImage(reference, kReadoutBand);

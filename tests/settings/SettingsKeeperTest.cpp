@@ -2,6 +2,7 @@
 #include "DataWindow.h"
 #include "LevelMeter.h"
 #include "MainWindow.h"
+#include "OverlapMenu.h"
 #include "RamSoundBuffer.h"
 #include "SettingsKeeper.h"
 #include "SoundAnalyzer.h"
@@ -19,9 +20,10 @@ namespace {
 
 // Settings a user may well have left, each different from its default.
 const std::map<QString, QString> kGoodValues = {
-    {"analysis/transformSize", "512"}, {"analysis/bandwidth", "4"},    {"analysis/panelSize", "64"},
-    {"analysis/gainSteps", "3"},       {"analysis/colour", "true"},    {"save/rate", "22050"},
-    {"view/scalesShown", "true"},      {"sound/inputLevel", "0.5"},    {"save/format", "flac"},
+    {"analysis/transformSize", "4096"}, {"analysis/bandwidth", "4"},   {"analysis/panelSize", "64"},
+    {"analysis/gainSteps", "3"},        {"analysis/colour", "true"},   {"save/rate", "22050"},
+    {"view/scalesShown", "true"},       {"sound/inputLevel", "0.5"},   {"save/format", "flac"},
+    {"analysis/overlap", "8"},
 };
 
 // What the application stores when it runs on the defaults.
@@ -29,6 +31,7 @@ const std::map<QString, QString> kDefaultValues = {
     {"analysis/transformSize", "128"}, {"analysis/bandwidth", "2"},    {"analysis/panelSize", "128"},
     {"analysis/gainSteps", "0"},       {"analysis/colour", "false"},   {"save/rate", "44100"},
     {"view/scalesShown", "false"},     {"sound/inputLevel", "1"},      {"save/format", "aiff"},
+    {"analysis/overlap", "2"},
 };
 
 std::shared_ptr<SettingsScript> ScriptHolding(const std::map<QString, QString>& values) {
@@ -56,7 +59,8 @@ protected:
 
 // Changes every kept setting away from its default, as a user would.
 void ChangeEverySetting(AppHarness& harness, const QString& dialogFolder) {
-    for (UInt32 command : {'tra+', 'tra+', 'bdw-', 'pan-', 'gan+', 'gan+', 'gan+', 'colr', 'sv22'}) {
+    for (UInt32 command : {'tra+', 'tra+', 'tra+', 'tra+', 'ov16', 'bdw-', 'pan-', 'gan+', 'gan+', 'gan+', 'colr',
+                           'sv22'}) {
         harness.Command(command);
     }
     harness.Key('s');
@@ -89,7 +93,11 @@ TEST_F(SettingsFile, EverySettingComesBackInTheNextRunThroughTheFile) {
     ASSERT_TRUE(QFile::exists(FilePath()));
     AppHarness second(kRealStore);
     const SoundAnalyzer& analyzer = *second.App().GetSoundAnalyzer();
-    EXPECT_EQ(analyzer.GetTransformSize(), 512);
+    EXPECT_EQ(analyzer.GetTransformSize(), 2048);
+    EXPECT_EQ(analyzer.GetTransformOverlapScaler(), 16);
+    MenuRef analysisMenu = GetMenuHandle(OverlapMenu::kAnalysisMenuID);
+    EXPECT_FALSE(IsMenuItemChecked(analysisMenu, OverlapMenu::kFirstOverlapItem));
+    EXPECT_TRUE(IsMenuItemChecked(analysisMenu, OverlapMenu::kFirstOverlapItem + 3));
     EXPECT_EQ(analyzer.GetBandwidth(), 4);
     EXPECT_EQ(analyzer.GetPanelSize(), 64);
     EXPECT_EQ(analyzer.GetSpectrumGain(), SoundAnalyzer::sDefaultGain * 64.0);
@@ -152,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValueCase{"TransformNotAPowerOfTwo", "analysis/transformSize", "100"},
                       BadValueCase{"Transform8", "analysis/transformSize", "8"},
                       BadValueCase{"TransformWithText", "analysis/transformSize", "512 samples"},
+                      BadValueCase{"Transform32768", "analysis/transformSize", "32768"},
+                      BadValueCase{"Overlap1", "analysis/overlap", "1"},
+                      BadValueCase{"Overlap3", "analysis/overlap", "3"},
+                      BadValueCase{"Overlap32", "analysis/overlap", "32"},
+                      BadValueCase{"OverlapAsText", "analysis/overlap", "half"},
                       BadValueCase{"Panel7", "analysis/panelSize", "7"},
                       BadValueCase{"Panel1024", "analysis/panelSize", "1024"},
                       BadValueCase{"Bandwidth3", "analysis/bandwidth", "3"},
@@ -172,6 +185,7 @@ TEST(SettingsKeeper, ResetSettingsStartsWithTheDefaultsAndStoresThem) {
     AppHarness harness(script, true);
     const SoundAnalyzer& analyzer = *harness.App().GetSoundAnalyzer();
     EXPECT_EQ(analyzer.GetTransformSize(), SoundAnalyzer::sDefaultTransformSize);
+    EXPECT_EQ(analyzer.GetTransformOverlapScaler(), SoundAnalyzer::sDefaultOverlap);
     EXPECT_EQ(analyzer.GetPanelSize(), SoundAnalyzer::sDefaultPanelSize);
     EXPECT_FALSE(harness.App().GetMainWindow()->GetScalesShown());
     harness.Quit();

@@ -68,7 +68,7 @@ FileContents ReadTakeFile(const QString& path) {
 
 // The band of the data window below the resolutions, where notes go.
 bool StatusBandIsBlank(AppHarness& harness) {
-    const QImage band = WindowPixels(harness.App().GetDataWindow()->GetWindow()).copy(0, 137, 300, 13);
+    const QImage band = WindowPixels(harness.App().GetDataWindow()->GetWindow()).copy(0, 152, 300, 13);
     for (int y = 0; y < band.height(); ++y) {
         for (int x = 0; x < band.width(); ++x) {
             if (band.pixel(x, y) != band.pixel(0, 0)) return false;
