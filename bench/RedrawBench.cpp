@@ -1,7 +1,8 @@
 // Cost of the spectrogram drawing, against the bare cost of its transforms
 // measured in the same run (absolute times on shared machines drift):
 // - the whole-window redraw of a 1920 x 1080 main image from a recorded buffer,
-//   against Hann window + FFTW + power of the same transforms, no pixels;
+//   against Hann window + FFTW + power of the same transforms, no pixels, in
+//   the classic view and in decibels with magma on a log scale;
 // - the live cost of one 882-sample chunk: storing it, and placing its
 //   transforms as columns in the main image and the window;
 // - the share of the toolbox layer's copies in a redraw: the columns into the
@@ -70,13 +71,33 @@ double ThreadSeconds() {
 }
 
 struct Setting {
-    int transformSize, bandwidth, panelSize;
+    const char* name;
+    int transformSize, bandwidth, panelSize, overlap;
+    bool decibelsMagmaLog;  // the view: levels in dB, magma, a log scale from 20 Hz
 };
-const Setting kSettings[] = {{128, 2, 128}, {1024, 4, 32}};
+const Setting kSettings[] = {
+    {"Transform128Bandwidth2Panel128", 128, 2, 128, 2, false},
+    {"Transform1024Bandwidth4Panel32", 1024, 4, 32, 2, false},
+    {"Transform128Bandwidth2Panel128/DecibelsMagmaLog", 128, 2, 128, 2, true},
+    {"Transform4096Overlap8Bandwidth2Panel128/DecibelsMagmaLog", 4096, 2, 128, 8, true},
+};
+constexpr int kSettingCount = int(std::size(kSettings));
+
+ViewSettings ViewOf(const Setting& s) {
+    ViewSettings view;
+    if (s.decibelsMagmaLog) {
+        view.levels = LevelMapping::Decibels;
+        view.map = ColourMap::kMagma;
+        view.scale = FrequencyScale::Log;
+    }
+    return view;
+}
 
 void Use(const Setting& s) {
     SoundAnalyzer& analyzer = *gApp->GetSoundAnalyzer();
     analyzer.RestoreDefaultSettings();
+    analyzer.SetView(ViewOf(s));
+    analyzer.SetOverlap(s.overlap);
     while (analyzer.GetTransformSize() < s.transformSize) analyzer.IncreaseTransformSize();
     while (analyzer.GetBandwidth() < s.bandwidth) analyzer.DecreaseBandwidth();
     while (analyzer.GetPanelSize() > s.panelSize) analyzer.DecreasePanelSize();
@@ -111,13 +132,13 @@ void EnsureRecorded() {
 // The places of a whole-window redraw from position 0 that get a transform.
 int PlacesFilled(const Setting& s) {
     const int places = kWidth * (kHeight / s.panelSize);
-    const int span = s.transformSize * s.bandwidth, hop = span / 2;
+    const int span = s.transformSize * s.bandwidth, hop = span / s.overlap;
     const int recorded = gApp->GetRamSoundBuffer()->GetBufferNumRecordedShorts();
     return recorded < span ? 0 : std::min(places, (recorded - span) / hop + 1);
 }
 
-double gBareSecondsPerRedraw[2] = {};
-double gBareSecondsPerTransform[2] = {};
+double gBareSecondsPerRedraw[kSettingCount] = {};
+double gBareSecondsPerTransform[kSettingCount] = {};
 
 // Ratio to the bare transforms of the defaults, when they ran in this run.
 void SetRatioToBare(benchmark::State& state, double seconds, double bareSeconds) {
@@ -154,7 +175,7 @@ public:
 
     // This thread's CPU seconds for one whole window of transforms.
     double Run() {
-        const int n = s.transformSize, hop = n * s.bandwidth / 2;
+        const int n = s.transformSize, hop = n * s.bandwidth / s.overlap;
         const int16_t* samples = gApp->GetRamSoundBuffer()->GetStart();
         const double start = ThreadSeconds();
         for (int t = 0; t < transforms; ++t) {
@@ -197,7 +218,7 @@ void BM_BareTransforms(benchmark::State& state, int setting) {
 void BM_AntiAliasFilter(benchmark::State& state, int setting) {
     EnsureRecorded();
     const Setting& s = kSettings[setting];
-    const int transforms = PlacesFilled(s), hop = s.transformSize * s.bandwidth / 2;
+    const int transforms = PlacesFilled(s), hop = s.transformSize * s.bandwidth / s.overlap;
     const int16_t* samples = gApp->GetRamSoundBuffer()->GetStart();
     FilteredRun run;
     double seconds = 0.0;
@@ -338,14 +359,16 @@ void BM_LiveChunk(benchmark::State& state, bool repaint) {
 // The bare baselines first, each before the redraw compared with it; the live
 // chunks last, as starting to record empties the buffer.
 void RegisterAll() {
-    const char* names[] = {"Transform128Bandwidth2Panel128", "Transform1024Bandwidth4Panel32"};
-    for (int i = 0; i < 2; ++i) {
-        benchmark::RegisterBenchmark((std::string("BareTransforms/") + names[i]).c_str(), BM_BareTransforms, i)
+    for (int i = 0; i < kSettingCount; ++i) {
+        const std::string name = kSettings[i].name;
+        benchmark::RegisterBenchmark(("BareTransforms/" + name).c_str(), BM_BareTransforms, i)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("AntiAliasFilter/") + names[i]).c_str(), BM_AntiAliasFilter, i)
-            ->Unit(benchmark::kMillisecond);
+        if (!kSettings[i].decibelsMagmaLog) {
+            benchmark::RegisterBenchmark(("AntiAliasFilter/" + name).c_str(), BM_AntiAliasFilter, i)
+                ->Unit(benchmark::kMillisecond);
+        }
         for (auto [threads, label] : {std::pair{1, "/OneThread"}, std::pair{0, "/EveryCore"}}) {
-            benchmark::RegisterBenchmark((std::string("RedrawWholeWindow1920x1080/") + names[i] + label).c_str(),
+            benchmark::RegisterBenchmark(("RedrawWholeWindow1920x1080/" + name + label).c_str(),
                                          BM_RedrawWholeWindow, i, threads)
                 ->Unit(benchmark::kMillisecond);
         }

@@ -2,6 +2,7 @@
 
 #include "GWorldWrapper.h"
 #include "PageExporter.h"
+#include "PairOptions.h"
 #include "RamSoundBuffer.h"
 #include "SoundAnalyzer.h"
 #include "SoundFileReader.h"
@@ -29,7 +30,17 @@ const char* const kBandwidth = "bandwidth";
 const char* const kPanel = "panel";
 const char* const kGainSteps = "gain-steps";
 const char* const kColour = "colour";
-const char* const kSettingOptions[] = {kSize, kTransform, kOverlap, kBandwidth, kPanel, kGainSteps, kColour};
+const char* const kLevels = "levels";
+const char* const kFloor = "db-floor";
+const char* const kRange = "db-range";
+const char* const kColourMap = "colour-map";
+const char* const kScale = "frequency-scale";
+const char* const kBand = "band";  // registered with --measure's options, which give it its help text
+const char* const kSettingOptions[] = {kSize,   kTransform, kOverlap,   kBandwidth, kPanel, kGainSteps, kColour,
+                                       kLevels, kFloor,     kRange,     kColourMap, kScale, kBand};
+
+constexpr double kLowestRange = 10.0;  // dB; a narrower window shows little but its two ends
+constexpr double kHighestRange = 200.0;
 
 constexpr int kMinGainSteps = -8;   // the gain's limits, counted in steps from its start
 constexpr int kMaxGainSteps = 16;
@@ -109,6 +120,64 @@ bool ParseSettings(const QCommandLineParser& parser, PageBatchExporter::Request&
     return true;
 }
 
+// A name from a list, or the reason naming the allowed ones.
+template <typename Value>
+bool ParseName(const QCommandLineParser& parser, const char* option, std::optional<Value> (*named)(std::string_view),
+               const char* allowed, Value& out, QString* failure) {
+    if (!parser.isSet(option)) return true;
+    const QString text = parser.value(option);
+    const std::optional<Value> value = named(text.toStdString());
+    if (!value) {
+        *failure = Usage(option, text, QString("must be one of %1").arg(allowed));
+        return false;
+    }
+    out = *value;
+    return true;
+}
+
+bool ParseDecibels(const QCommandLineParser& parser, const char* option, double low, double high, double& out,
+                   QString* failure) {
+    if (!parser.isSet(option)) return true;
+    const QString text = parser.value(option);
+    const std::optional<double> value = FiniteNumber(text);
+    if (!value || *value < low || *value > high) {
+        *failure = Usage(option, text, QString("must be a number of dB from %1 to %2").arg(low).arg(high));
+        return false;
+    }
+    out = *value;
+    return true;
+}
+
+// The view: levels, colour map, scale and band. --colour-map overrides
+// --colour, which stays the four colours; the band is checked against the
+// scale and the bandwidth's top.
+bool ParseView(const QCommandLineParser& parser, PageBatchExporter::Request& request, QString* failure) {
+    ViewSettings& view = request.view;
+    view.map = request.colour ? ColourMap::kFourColour : ColourMap::kGrey;
+    if (!ParseName(parser, kLevels, LevelMappingNamed, "gain, db", view.levels, failure) ||
+        !ParseDecibels(parser, kFloor, ViewSettings::sLowestFloor, ViewSettings::sHighestFloor, view.floor, failure) ||
+        !ParseDecibels(parser, kRange, kLowestRange, kHighestRange, view.range, failure) ||
+        !ParseName(parser, kColourMap, ColourMapNamed,
+                   "grey, four-colour, grey-inverted, viridis, magma, inferno, cividis", view.map, failure) ||
+        !ParseName(parser, kScale, ScaleNamed, "linear, log, mel, erb", view.scale, failure)) {
+        return false;
+    }
+    request.colour = view.map == ColourMap::kFourColour || (request.colour && view.map != ColourMap::kGrey);
+    if (!parser.isSet(kBand)) return true;
+    const auto band = NumberPair(parser, kBand, "LOW and HIGH in Hz", failure);
+    if (!band) return false;
+    const double top = 22050.0 / request.bandwidth;
+    if (const auto refusal = BandRefusal(view.scale, band->first, band->second, top, request.transformSize / 2)) {
+        QString rule = QString::fromStdString(*refusal).chopped(1);  // a sentence, without its full stop
+        rule[0] = rule[0].toLower();
+        *failure = Usage(kBand, parser.values(kBand).join(' '), rule);
+        return false;
+    }
+    view.bandLow = band->first;
+    view.bandHigh = band->second;
+    return true;
+}
+
 // Checked once every setting is known: the panel size decides how tall the
 // window area must be, and the frame how large the picture grows.
 bool CheckArea(const PageBatchExporter::Request& request, QString* failure) {
@@ -171,7 +240,14 @@ void PageBatchExporter::AddOptions(QCommandLineParser& parser) {
         {kBandwidth, "With --export-pages or --measure: the bandwidth, 1, 2 or 4 (default 2).", "B"},
         {kPanel, "With --export-pages: the panel size, 32 to 512 (default 128).", "P"},
         {kGainSteps, "With --export-pages: steps of the gain from its start, -8 to 16 (default 0).", "K"},
-        {kColour, "With --export-pages: colour instead of grey."},
+        {kColour, "With --export-pages: colour instead of grey (the four colours)."},
+        {kLevels, "With --export-pages: levels by the gain or in decibels, gain or db (default gain).", "L"},
+        {kFloor, "With --export-pages and --levels db: the lowest level shown, -200 to 0 dBFS (default -100).", "DB"},
+        {kRange, "With --export-pages and --levels db: the levels shown above the floor, 10 to 200 dB (default 80).",
+         "DB"},
+        {kColourMap, "With --export-pages: grey, four-colour, grey-inverted, viridis, magma, inferno or cividis "
+                     "(default grey).", "NAME"},
+        {kScale, "With --export-pages: the frequency scale, linear, log, mel or erb (default linear).", "S"},
     });
 }
 
@@ -183,12 +259,13 @@ std::optional<PageBatchExporter::Request> PageBatchExporter::ParseRequest(const 
     AddOptions(parser);
     parser.addPositionalArgument("file", "The sound file whose pages are exported.");
     Request request;
-    if (!parser.parse(arguments)) {
+    parser.addOption({kBand, "The band the pages show.", "LOW HIGH"});
+    if (!parser.parse(SplitPairOptions(arguments, {kBand}))) {
         *failure = parser.errorText().chopped(parser.errorText().endsWith('.') ? 1 : 0);
         return std::nullopt;
     }
     if (!ParseFile(parser, request, failure) || !ParseSettings(parser, request, failure) ||
-        !CheckArea(request, failure)) {
+        !ParseView(parser, request, failure) || !CheckArea(request, failure)) {
         return std::nullopt;
     }
     return request;
@@ -225,6 +302,7 @@ PageBatchExporter::PageBatchExporter(const Request& theRequest)
     analyzer->SetRamSoundBuffer(buffer.get());
     analyzer->SetSettings(request.transformSize, request.overlap, request.bandwidth, request.panelSize,
                           SoundAnalyzer::sDefaultGain * std::pow(4.0, request.gainSteps), request.colour);
+    analyzer->SetView(request.view);
     plotter->SetSoundAnalyzer(analyzer.get());
     plotter->SetRamSoundBuffer(buffer.get());
 }

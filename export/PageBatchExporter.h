@@ -1,7 +1,9 @@
 // Writes every page of a sound file as a labelled PNG picture, from the
 // command line and with no display:
 //   TarvolinLive --export-pages DIR [--size WxH] [--transform N] [--overlap V]
-//                [--bandwidth 1|2|4] [--panel P] [--gain-steps K] [--colour] FILE
+//                [--bandwidth 1|2|4] [--panel P] [--gain-steps K] [--colour]
+//                [--levels gain|db] [--db-floor DB] [--db-range DB] [--colour-map NAME]
+//                [--frequency-scale linear|log|mel|erb] [--band LOW HIGH] FILE
 // The file is read as Open reads it. Each page is what the main window would
 // show from that page's start with those settings: the spectrogram plotter the
 // window uses draws it into an offscreen image of the window area's size, and
@@ -10,6 +12,7 @@
 
 #include "BatchCommand.h"
 #include "PageGeometry.h"
+#include "ViewSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,6 +42,7 @@ public:
         int panelSize = 128;
         int gainSteps = 0;  // factors of 4 from the starting gain
         bool colour = false;
+        ViewSettings view;  // levels, colour map, frequency scale and band
     };
     // Told the pages written so far and the number of pages.
     using Progress = std::function<void(int64_t written, int64_t pages)>;

@@ -7,6 +7,9 @@
 #include "SoundFileOpener.h"
 #include "WindowBufferPosition.h"
 
+#include "FrequencyTicks.h"
+#include "MusicalNotes.h"
+
 #include <QImageWriter>
 #include <QSaveFile>
 #include <cmath>
@@ -45,6 +48,25 @@ int LabelStepKHz(int panelSize, double topHz) {
     return 20;
 }
 
+// What the caption says of the view beyond the classic one: the levels in
+// decibels, and the scale with its band.
+QString ViewText(const PageExporter::Labels& labels) {
+    const ViewSettings& view = labels.view;
+    const double top = 22050.0 / labels.bandwidth;
+    QString text;
+    if (view.levels == LevelMapping::Decibels) {
+        text += QString("   %1 to %2 dBFS").arg(view.floor).arg(view.floor + view.range);
+    }
+    if (!ShowsWholeBandLinearly(view, top)) {
+        const Band band = BandShown(view, top);
+        text += QString("   %1 %2 to %3")
+                    .arg(QString::fromUtf8(NameOf(view.scale).data(), qsizetype(NameOf(view.scale).size())),
+                         QString::fromStdString(FrequencyLabel(band.low)),
+                         QString::fromStdString(FrequencyLabel(band.high)));
+    }
+    return text;
+}
+
 void DrawRightAligned(const QString& text, int right, int baseline) {
     MoveTo(SInt16(right - UnicodeTextWidth(text)), SInt16(baseline));
     DrawUnicodeText(text);
@@ -65,6 +87,7 @@ PageExporter::Labels PageExporter::LabelsFor(const SoundAnalyzer& analyzer, cons
     labels.waveform = waveform;
     labels.startSample = startSample;
     labels.panelRange = analyzer.GetPageGeometry(MakeRect(0, 0, 0, width)).PanelSamples();
+    labels.view = analyzer.GetView();
     return labels;
 }
 
@@ -99,7 +122,12 @@ QImage PageExporter::FramePicture(GWorldWrapper& image, const Labels& labels) {
 }
 
 void PageExporter::DrawCaption(const Labels& labels) {
-    const QString view = labels.waveform ? "waveform" : labels.colour ? "colour" : "grey";
+    const ColourMap map = MapShown(labels.view, labels.colour);
+    const QString view = labels.waveform                                                     ? QString("waveform")
+                         : map == ColourMap::kGrey                                           ? QString("grey")
+                         : map == ColourMap::kFourColour                                     ? QString("colour")
+                                                                                             : QString::fromUtf8(NameOf(map).data(), qsizetype(NameOf(map).size()));
+    const bool decibels = !labels.waveform && labels.view.levels == LevelMapping::Decibels;
     const double deltaF = double(RamSoundBuffer::sSampleRate) / (labels.bandwidth * labels.transformSize);
     const double deltaT = 1000.0 * labels.transformSize * labels.bandwidth / RamSoundBuffer::sSampleRate;
     // The overlap is named when it is not the usual half, so that pages at
@@ -107,13 +135,16 @@ void PageExporter::DrawCaption(const Labels& labels) {
     const QString overlap =
         labels.overlap == SoundAnalyzer::sDefaultOverlap ? QString() : QString("   overlap %1").arg(labels.overlap);
     // The name is not put through arg(): a "%1" in a file name must stay as it is.
-    const QString caption = labels.name + QString("   transform %1%2   bandwidth %3 Hz   gain %4   %5   Δf %6 Hz   Δt %7 ms")
+    // In decibels the levels replace the gain, and a colour map names itself.
+    const QString levels = decibels ? QString() : QString("   gain %1").arg(GainText(labels.gain));
+    const QString caption = labels.name + QString("   transform %1%2   bandwidth %3 Hz%4   %5   Δf %6 Hz   Δt %7 ms")
                                               .arg(labels.transformSize)
                                 .arg(overlap)
                                 .arg(22050 / labels.bandwidth)
-                                .arg(GainText(labels.gain), view)
+                                .arg(levels, view)
                                 .arg(deltaF, 0, 'f', 1)
-                                .arg(deltaT, 0, 'f', 1);
+                                .arg(deltaT, 0, 'f', 1) +
+                            (labels.waveform ? QString() : ViewText(labels));
     TextSize(kCaptionTextSize);
     MoveTo(6, SInt16(sCaptionHeight - 7));
     DrawUnicodeText(caption);
@@ -123,6 +154,10 @@ void PageExporter::DrawCaption(const Labels& labels) {
 // 22050 / bandwidth Hz, as the spectrogram plotter lays the bins out. A label
 // too near the panel's top would run into the axis above, so it is left out.
 void PageExporter::DrawFrequencyAxis(Point origin, const Labels& labels) {
+    if (!ShowsWholeBandLinearly(labels.view, 22050.0 / labels.bandwidth)) {
+        DrawScaleAxis(origin, labels);
+        return;
+    }
     const int panelSize = labels.panelSize;
     const int bottom = origin.v + panelSize - 1;
     const int axis = origin.h - 2;
@@ -139,6 +174,29 @@ void PageExporter::DrawFrequencyAxis(Point origin, const Labels& labels) {
         DrawRightAligned(QString::number(kHz), origin.h - kLabelGap, y + 4);
     }
     DrawRightAligned("kHz", origin.h - kLabelGap, bottom + sTimeAxisHeight - 4);
+}
+
+// Ticks at round frequencies (or at notes, on a log scale named by notes),
+// each labelled in Hz or kHz; those too near the panel's top are left out.
+void PageExporter::DrawScaleAxis(Point origin, const Labels& labels) {
+    const int panelSize = labels.panelSize;
+    const int bottom = origin.v + panelSize - 1;
+    const int axis = origin.h - 2;
+    const ViewSettings& view = labels.view;
+    const Band band = BandShown(view, 22050.0 / labels.bandwidth);
+    const std::vector<Tick> ticks = view.noteNames && view.scale == FrequencyScale::Log
+                                        ? NoteTicks(band.low, band.high, panelSize, kMinLabelSpacing, view.a4)
+                                        : FrequencyTicks(view.scale, band.low, band.high, panelSize, kMinLabelSpacing);
+    TextSize(kTextSize - 2);
+    MoveTo(SInt16(axis), origin.v);
+    LineTo(SInt16(axis), SInt16(bottom));
+    for (const Tick& tick : ticks) {
+        const int y = bottom - int(std::lround(tick.position));
+        if (y < origin.v + 4) continue;
+        MoveTo(SInt16(axis - 3), SInt16(y));
+        LineTo(SInt16(axis), SInt16(y));
+        DrawRightAligned(QString::fromStdString(tick.label), origin.h - kLabelGap + 2, y + 3);
+    }
 }
 
 // The panel's start at its left edge and its end at its right edge; a panel

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Toolbox.h"
+#include "ViewSettings.h"
 
 #include <QImage>
 #include <QString>
@@ -32,6 +33,7 @@ public:
         bool waveform = false;      // the waveform view has no frequency axis
         int64_t startSample = 0;    // the first sample of place 0
         int64_t panelRange = 0;     // samples one panel spans
+        ViewSettings view;          // levels, colour map, frequency scale and band
     };
 
     static constexpr int sLeftMargin = 44;
@@ -73,6 +75,8 @@ public:
 private:
     static void DrawCaption(const Labels& labels);
     static void DrawFrequencyAxis(Point origin, const Labels& labels);
+    // The axis of a view other than the linear whole band: its scale's ticks.
+    static void DrawScaleAxis(Point origin, const Labels& labels);
     static void DrawTimeAxis(Point origin, int width, int panel, const Labels& labels);
     static void ReportFailure(const QString& path, const QString& reason);
 

@@ -3,6 +3,7 @@
 #include "AntiAliasFilter.h"
 #include "MeasurementText.h"
 #include "PageGeometry.h"
+#include "PairOptions.h"
 #include "RamSoundBuffer.h"
 #include "SectionMeasurement.h"
 #include "SelectionTable.h"
@@ -39,44 +40,6 @@ using Request = SectionBatchMeasurer::Request;
 
 QString Usage(const QString& option, const QString& value, const QString& rule) {
     return QString("--%1 %2: %3").arg(option, value, rule);
-}
-
-// QCommandLineParser gives an option one value; --measure and --band take two,
-// so each is written as the option twice before the parser reads it. Values
-// given this way may be negative numbers without being taken for options.
-QStringList WithPairsSplit(const QStringList& arguments) {
-    QStringList split;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == "--") return split + arguments.mid(i);
-        split << argument;
-        if (argument != QString("--") + kMeasure && argument != QString("--") + kBand) continue;
-        split.removeLast();
-        for (int n = 0; n < 2 && i + 1 < arguments.size(); ++n) split << argument + "=" + arguments[++i];
-    }
-    return split;
-}
-
-std::optional<double> FiniteNumber(const QString& text) {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
-// Both values of a pair option as numbers, or nothing with the reason.
-std::optional<std::pair<double, double>> NumberPair(const QCommandLineParser& parser, const char* option,
-                                                    const char* names, QString* failure) {
-    const QStringList values = parser.values(option);
-    if (values.size() != 2) {
-        *failure = QString("--%1 needs two numbers, %2").arg(option, names);
-        return std::nullopt;
-    }
-    const std::optional<double> first = FiniteNumber(values[0]), second = FiniteNumber(values[1]);
-    if (!first || !second) {
-        *failure = Usage(option, values.join(' '), QString("%1 must be numbers").arg(names));
-        return std::nullopt;
-    }
-    return std::pair(*first, *second);
 }
 
 bool ParseTimes(const QCommandLineParser& parser, Request& request, QString* failure) {
@@ -232,7 +195,9 @@ void SectionBatchMeasurer::AddOptions(QCommandLineParser& parser) {
     parser.addOptions({
         {kMeasure, "Measures the section from BEGIN to END seconds of the file, with no display, and prints its "
                    "selection table (header and one row), then exits.", "BEGIN END"},
-        {kBand, "With --measure: the section's band in Hz (default: the whole band the window shows).",
+        {kBand, "With --measure: the section's band in Hz (default: the whole band the window shows). With "
+                "--export-pages: the band the pages show (default: 0 Hz, or 20 Hz on a log, mel or ERB scale, "
+                "to the top of the band).",
          "LOW HIGH"},
         {kAnalysisTransform, "With --measure: the frequency analyses' transform, 256 to 32768 (default 4096).", "N"},
         {kSpectrum, "With --measure: print the frequency text instead of the table."},
@@ -249,7 +214,7 @@ std::optional<Request> SectionBatchMeasurer::ParseRequest(const QStringList& arg
                        {kOverlap, "The overlap.", "V"},
                        {kBandwidth, "The bandwidth.", "B"}});
     parser.addPositionalArgument("file", "The sound file measured.");
-    if (!parser.parse(WithPairsSplit(arguments))) {
+    if (!parser.parse(SplitPairOptions(arguments, {kMeasure, kBand}))) {
         *failure = parser.errorText().chopped(parser.errorText().endsWith('.') ? 1 : 0);
         return std::nullopt;
     }

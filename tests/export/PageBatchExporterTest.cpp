@@ -5,6 +5,7 @@
 #include "PageExporter.h"
 #include "ProgramRun.h"
 #include "Signals.h"
+#include "SoundAnalyzer.h"
 #include "SoundFiles.h"
 #include "WindowBufferPosition.h"
 
@@ -146,6 +147,40 @@ INSTANTIATE_TEST_SUITE_P(PageBatchExporter, BatchPageOfTheWindow,
                                                           2048, 16, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The view's options reach the request, and a page in that view is the
+// window's picture in the same view.
+TEST_F(BatchExport, PagesInAViewAreTheWindowsPicturesInThatView) {
+    QString failure;
+    const auto request = PageBatchExporter::ParseRequest(
+        {"TarvolinLive", "--export-pages", "pages", "--levels", "db", "--db-floor", "-90", "--db-range", "60",
+         "--colour-map", "magma", "--frequency-scale", "log", "--band", "100", "8000", Path("take.wav")},
+        &failure);
+    ASSERT_TRUE(request) << failure.toStdString();
+    ViewSettings view;
+    view.levels = LevelMapping::Decibels, view.floor = -90.0, view.range = 60.0, view.map = ColourMap::kMagma;
+    view.scale = FrequencyScale::Log, view.bandLow = 100.0, view.bandHigh = 8000.0;
+    EXPECT_EQ(request->view, view);
+    EXPECT_FALSE(request->colour);
+    const auto four = PageBatchExporter::ParseRequest(
+        {"TarvolinLive", "--export-pages", "pages", "--colour-map", "four-colour", "take.wav"}, &failure);
+    ASSERT_TRUE(four);
+    EXPECT_TRUE(four->colour) << "four colours are the colour setting's";
+
+    ASSERT_TRUE(WriteTake(Path("take.wav"), 20 * 44100));
+    AppHarness harness;
+    harness.App().OpenSoundFile(Path("take.wav"));
+    MainWindow& window = *harness.App().GetMainWindow();
+    harness.App().GetSoundAnalyzer()->SetView(view);
+    const Rect bounds = window.GetGWorld()->GetDim();
+    PageBatchExporter::Request given = *request;
+    given.width = bounds.right, given.height = bounds.bottom;
+    PageBatchExporter exporter(given);
+    ASSERT_TRUE(exporter.ReadFile(&failure)) << failure.toStdString();
+    ASSERT_GT(exporter.GetPageCount(), 1);
+    window.GetWindowBufferPosition()->SetWindowStartToBufferPos(SInt32(exporter.GetPageStart(1)));
+    EXPECT_EQ(ImagePixels(&exporter.DrawPage(1)), ImagePixels(window.GetGWorld()));
+}
+
 // Page counts and starts for files of known lengths: every whole transform is
 // on a page, one hop after the one before it.
 struct PagesCase {
@@ -268,6 +303,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"GainStepsTooFew", 2, {"--export-pages", "DIR", "--gain-steps", "-9", "FILE"}, "--gain-steps -9"},
         BadCase{"GainStepsNotWhole", 2, {"--export-pages", "DIR", "--gain-steps", "1.5", "FILE"}, "--gain-steps 1.5"},
         BadCase{"ColourWithAValue", 2, {"--export-pages", "DIR", "--colour=yes", "FILE"}, "colour"},
+        BadCase{"LevelsUnknown", 2, {"--export-pages", "DIR", "--levels", "loud", "FILE"},
+                "--levels loud: must be one of gain, db"},
+        BadCase{"FloorAboveFullScale", 2, {"--export-pages", "DIR", "--db-floor", "6", "FILE"},
+                "--db-floor 6: must be a number of dB from -200 to 0"},
+        BadCase{"FloorNotANumber", 2, {"--export-pages", "DIR", "--db-floor", "low", "FILE"}, "--db-floor low"},
+        BadCase{"RangeTooNarrow", 2, {"--export-pages", "DIR", "--db-range", "5", "FILE"},
+                "--db-range 5: must be a number of dB from 10 to 200"},
+        BadCase{"ColourMapUnknown", 2, {"--export-pages", "DIR", "--colour-map", "plasma", "FILE"},
+                "--colour-map plasma: must be one of grey, four-colour, grey-inverted, viridis, magma, inferno, cividis"},
+        BadCase{"ScaleUnknown", 2, {"--export-pages", "DIR", "--frequency-scale", "bark", "FILE"},
+                "--frequency-scale bark: must be one of linear, log, mel, erb"},
+        BadCase{"BandOneNumber", 2, {"--export-pages", "DIR", "--band", "100"}, "--band needs two numbers"},
+        BadCase{"BandNotNumbers", 2, {"--export-pages", "DIR", "--band", "low", "high", "FILE"},
+                "--band low high: LOW and HIGH in Hz must be numbers"},
+        BadCase{"BandAboveTheTop", 2, {"--export-pages", "DIR", "--band", "100", "12000", "FILE"},
+                "--band 100 12000: the band must lie within 0 Hz and the top of the band, 11025 Hz"},
+        BadCase{"BandUpsideDown", 2, {"--export-pages", "DIR", "--band", "5000", "1000", "FILE"},
+                "--band 5000 1000: the band's highest frequency must lie above its lowest"},
+        BadCase{"BandNarrowerThanTwoBins", 2, {"--export-pages", "DIR", "--band", "1000", "1100", "FILE"},
+                "--band 1000 1100: the band must span at least two bins"},
+        BadCase{"LogBandFromZero", 2,
+                {"--export-pages", "DIR", "--frequency-scale", "log", "--band", "0", "5000", "FILE"},
+                "--band 0 5000: a logarithmic scale has no place for 0 Hz"},
         BadCase{"FileMissing", 1, {"--export-pages", "DIR", "NOWHERE"}, "nowhere.wav"},
         BadCase{"FileNotSound", 1, {"--export-pages", "DIR", "PLAIN"}, "plain.txt"},
         BadCase{"FolderIsAFile", 1, {"--export-pages", "PLAIN", "FILE"}, "is not a folder"},
