@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         StrayCase{"Bandwidth", {"--bandwidth", "4"}, "--bandwidth is used only with --export-pages or --measure"},
         StrayCase{"Overlap", {"--overlap", "4"}, "--overlap is used only with --export-pages or --measure"},
         StrayCase{"Panel", {"--panel", "64"}, "--panel is used only with --export-pages"},
-        StrayCase{"Band", {"--band", "100"}, "--band is used only with --measure"},
+        StrayCase{"Band", {"--band", "100"}, "--band is used only with --export-pages or --measure"},
         StrayCase{"Spectrum", {"--spectrum"}, "--spectrum is used only with --measure"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "--colour-map plasma: must be one of grey, four-colour, grey-inverted, viridis, magma, inferno, cividis"},
         BadCase{"ScaleUnknown", 2, {"--export-pages", "DIR", "--frequency-scale", "bark", "FILE"},
                 "--frequency-scale bark: must be one of linear, log, mel, erb"},
-        BadCase{"BandOneNumber", 2, {"--export-pages", "DIR", "--band", "100"}, "--band needs two numbers"},
+        BadCase{"BandOneNumber", 2, {"--export-pages", "DIR", "FILE", "--band", "100"}, "--band needs two numbers"},
         BadCase{"BandNotNumbers", 2, {"--export-pages", "DIR", "--band", "low", "high", "FILE"},
                 "--band low high: LOW and HIGH in Hz must be numbers"},
         BadCase{"BandAboveTheTop", 2, {"--export-pages", "DIR", "--band", "100", "12000", "FILE"},
