@@ -6,18 +6,28 @@
 // min(255, floor(256 t)), t = (L - floor) / range clamped to 0..1.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 class DecibelLevels {
 public:
     DecibelLevels(double floor, double range);
 
     // The colour index of a power already divided by its bin's reference:
-    // the number of the 255 index thresholds it reaches. No logarithm per
-    // pixel, and no power (nor NaN) below the floor's threshold leaves 0.
+    // the number of the 255 index thresholds it reaches; no power (nor NaN)
+    // below the first leaves 0. A guess from the power's binary exponent and a
+    // table of its mantissa's logarithm lies within one index of the answer,
+    // and the thresholds settle it exactly, without a logarithm per pixel.
     int IndexOf(double relativePower) const {
-        int i = 0;
-        for (int step = 128; step >= 1; step /= 2) i += relativePower >= thresholds[std::size_t(i + step)] ? step : 0;
+        if (!(relativePower >= thresholds[1])) return 0;
+        if (relativePower >= thresholds[255]) return 255;
+        const auto bits = std::bit_cast<std::uint64_t>(relativePower);
+        const double log2 = double(int(bits >> 52) - 1023) + log2Mantissa[std::size_t(bits >> 42 & 1023)];
+        int i = std::clamp(int(log2 * indexPerLog2 + indexAtOne), 1, 254);
+        if (relativePower < thresholds[std::size_t(i)]) return i - 1;
+        if (relativePower >= thresholds[std::size_t(i + 1)]) return i + 1;
         return i;
     }
 
@@ -32,4 +42,8 @@ public:
 private:
     // thresholds[i]: the relative power where index i begins, i = 1..255.
     std::array<double, 256> thresholds{};
+    // log2 of the middle of each of 1024 equal steps of the mantissa, [1, 2).
+    static const std::array<double, 1024> log2Mantissa;
+    double indexPerLog2;  // 256 / range dB of one doubling of power
+    double indexAtOne;    // the index, unrounded, of a relative power of 1
 };
