@@ -61,12 +61,18 @@ void FFTInterface::CalculateFFT() {
 // A 16-bit sample converts to float exactly, so windowing it at once gives the
 // same floats as feeding it first.
 void FFTInterface::TransformSamples(const int16_t* first, long stride) {
-    const long n = numSamplesPerPlot;
     if (Filter(first, stride)) {
-        for (long i = 0; i < n; ++i) samples[i] = (float)(hannWindow[i] * filtered[std::size_t(i)]);
-    } else {
-        for (long i = 0; i < n; ++i) samples[i] = (float)(hannWindow[i] * first[i * stride]);
+        TransformFiltered(filtered.data());
+        return;
     }
+    const long n = numSamplesPerPlot;
+    for (long i = 0; i < n; ++i) samples[i] = (float)(hannWindow[i] * first[i * stride]);
+    TransformWindowed();
+}
+
+void FFTInterface::TransformFiltered(const float* filteredSamples) {
+    const long n = numSamplesPerPlot;
+    for (long i = 0; i < n; ++i) samples[i] = (float)(hannWindow[i] * filteredSamples[i]);
     TransformWindowed();
 }
 

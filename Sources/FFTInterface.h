@@ -37,6 +37,11 @@ public:
     // same spectrum to the bit.
     void TransformSamples(const int16_t* first, long stride);
 
+    // The same as TransformSamples at a stride above 1, to the bit, from the
+    // N low-passed samples the filter gave for first[0], first[stride], ...:
+    // for transforms that overlap, which share their filtered samples.
+    void TransformFiltered(const float* filtered);
+
     // The N/2 powers of the last CalculateFFT, in squared raw sample units.
     // Element k is bin k, centred on k * (sample rate / stride) / N; element 0
     // holds the 0 Hz and the half-rate power together. Valid until the size changes.

@@ -1,5 +1,6 @@
 #include "SpectrumPlotter.h"
 
+#include "AntiAliasFilter.h"
 #include "FFTInterface.h"
 #include "GWorldWrapper.h"
 #include "PlaceWalk.h"
@@ -169,6 +170,20 @@ void WriteWords(UInt8*& pixel, int rowBytes, const UInt32* words, int rows) {
     pixel = p;
 }
 
+// The low-passed sound of a block of columns, hop samples apart from first:
+// transforms that overlap share most of it, so each filtered sample is made
+// once for the block, not once for every column it lies in. Column c's
+// samples start c * hop / stride into filtered. The filter makes each sample
+// from the same recorded samples wherever it is asked for, so these are the
+// samples a column filtered on its own gets, to the bit. Samples before
+// ramSoundBuffer's start read as silence, as FFTInterface reads them.
+void FilterBlock(const AntiAliasFilter& filter, const int16_t* first, const int16_t* soundStart, int columns,
+                 long hop, int transformSize, std::vector<float>& filtered, std::vector<float>& scratch) {
+    const long count = long(columns - 1) * (hop / filter.Stride()) + transformSize;
+    filtered.resize(std::size_t(count));
+    filter.Decimate(first, soundStart, nullptr, count, filtered.data(), scratch);
+}
+
 // A whole-image redraw computes this many neighbouring columns of one panel
 // into a tile of image rows, then copies the tile's rows into the image:
 // column by column, every pixel would land on another row of the image and
@@ -304,18 +319,28 @@ void SpectrumPlotter::DrawPlaces(GrafPort& port, int width, long windowPos, int 
     }
     std::atomic<int> nextBlock{0};
     const int numBins = transformSize / 2;
+    const AntiAliasFilter* filter = AntiAliasFilter::ForStride(bandwidth);
     auto drawBlocks = [&](FFTInterface& fft) {
         std::vector<UInt32> tile(std::size_t(kBlockColumns) * std::size_t(panelSize));
         const int elements = std::min(numBins, panelSize);
         std::vector<double> power(std::size_t(kBlockColumns) * std::size_t(elements));
+        std::vector<float> filtered, scratch;
         const BlockRows rows{tile.data() + std::size_t(panelSize - 1) * kBlockColumns, -kBlockColumns};
         for (int block = nextBlock++; block < blocks; block = nextBlock++) {
             const int panel = block / blocksPerPanel, left = (block % blocksPerPanel) * kBlockColumns;
             const int first = panel * width + left;
             const int columns = std::min({kBlockColumns, width - left, count - first});
             if (columns <= 0) continue;
+            if (filter) {
+                FilterBlock(*filter, start + first * hop, ramSoundBuffer->GetStart(), columns, hop, transformSize,
+                            filtered, scratch);
+            }
             for (int c = 0; c < columns; ++c) {
-                fft.TransformSamples(start + (first + c) * hop, bandwidth);
+                if (filter) {
+                    fft.TransformFiltered(filtered.data() + std::size_t(c) * std::size_t(hop / bandwidth));
+                } else {
+                    fft.TransformSamples(start + (first + c) * hop, bandwidth);
+                }
                 const double* spectrum = fft.GetSpectrum();
                 if (numBins > panelSize) {
                     Averages(power.data() + c, kBlockColumns, spectrum, numBins, panelSize, gain);

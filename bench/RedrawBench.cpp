@@ -3,7 +3,10 @@
 // - the whole-window redraw of a 1920 x 1080 main image from a recorded buffer,
 //   against Hann window + FFTW + power of the same transforms, no pixels;
 // - the live cost of one 882-sample chunk: storing it, and placing its
-//   transforms as columns in the main image and the window;
+//   transforms as columns in the main image and the window, at the defaults,
+//   at the longest transforms with the most overlap (a column every 1024
+//   samples, 16384 points each) and at the shortest hop (a column every
+//   sample);
 // - the share of the toolbox layer's copies in a redraw: the columns into the
 //   main image and the main image onto the window;
 // - the low-pass filter before the bandwidth's stride, alone.
@@ -70,16 +73,25 @@ double ThreadSeconds() {
 }
 
 struct Setting {
-    int transformSize, bandwidth, panelSize;
+    const char* name;
+    int transformSize, bandwidth, panelSize, overlap;
+    int Hop() const { return transformSize * bandwidth / overlap; }
 };
-const Setting kSettings[] = {{128, 2, 128}, {1024, 4, 32}};
+const Setting kSettings[] = {{"Transform128Bandwidth2Panel128", 128, 2, 128, 2},
+                             {"Transform1024Bandwidth4Panel32", 1024, 4, 32, 2},
+                             {"Transform16384Overlap16Bandwidth1Panel128", 16384, 1, 128, 16},
+                             {"Transform16Overlap16Bandwidth1Panel128", 16, 1, 128, 16}};
+constexpr int kSettingCount = int(std::size(kSettings));
 
 void Use(const Setting& s) {
     SoundAnalyzer& analyzer = *gApp->GetSoundAnalyzer();
     analyzer.RestoreDefaultSettings();
     while (analyzer.GetTransformSize() < s.transformSize) analyzer.IncreaseTransformSize();
+    while (analyzer.GetTransformSize() > s.transformSize) analyzer.DecreaseTransformSize();
     while (analyzer.GetBandwidth() < s.bandwidth) analyzer.DecreaseBandwidth();
+    while (analyzer.GetBandwidth() > s.bandwidth) analyzer.IncreaseBandwidth();
     while (analyzer.GetPanelSize() > s.panelSize) analyzer.DecreasePanelSize();
+    analyzer.SetOverlap(s.overlap);
 }
 
 // Noise, so that no transform is cheaper than another.
@@ -111,13 +123,13 @@ void EnsureRecorded() {
 // The places of a whole-window redraw from position 0 that get a transform.
 int PlacesFilled(const Setting& s) {
     const int places = kWidth * (kHeight / s.panelSize);
-    const int span = s.transformSize * s.bandwidth, hop = span / 2;
+    const int reach = s.transformSize * s.bandwidth + AntiAliasReach(s.bandwidth);
     const int recorded = gApp->GetRamSoundBuffer()->GetBufferNumRecordedShorts();
-    return recorded < span ? 0 : std::min(places, (recorded - span) / hop + 1);
+    return recorded < reach ? 0 : std::min(places, (recorded - reach) / s.Hop() + 1);
 }
 
-double gBareSecondsPerRedraw[2] = {};
-double gBareSecondsPerTransform[2] = {};
+double gBareSecondsPerRedraw[kSettingCount] = {};
+double gBareSecondsPerTransform[kSettingCount] = {};
 
 // Ratio to the bare transforms of the defaults, when they ran in this run.
 void SetRatioToBare(benchmark::State& state, double seconds, double bareSeconds) {
@@ -154,7 +166,7 @@ public:
 
     // This thread's CPU seconds for one whole window of transforms.
     double Run() {
-        const int n = s.transformSize, hop = n * s.bandwidth / 2;
+        const int n = s.transformSize, hop = s.Hop();
         const int16_t* samples = gApp->GetRamSoundBuffer()->GetStart();
         const double start = ThreadSeconds();
         for (int t = 0; t < transforms; ++t) {
@@ -197,7 +209,7 @@ void BM_AntiAliasFilter(benchmark::State& state, int setting) {
     EnsureRecorded();
     const Setting& s = kSettings[setting];
     const AntiAliasFilter& filter = *AntiAliasFilter::ForStride(s.bandwidth);
-    const int transforms = PlacesFilled(s), hop = s.transformSize * s.bandwidth / 2;
+    const int transforms = PlacesFilled(s), hop = s.Hop();
     const int16_t* samples = gApp->GetRamSoundBuffer()->GetStart();
     std::vector<float> out(std::size_t(s.transformSize)), scratch;
     double seconds = 0.0;
@@ -292,12 +304,15 @@ void BM_WindowCopy(benchmark::State& state) {
     SetRatioToBare(state, seconds / double(state.iterations()), gBareSecondsPerRedraw[0]);
 }
 
-// One chunk while recording at the defaults: stored, then its transforms
-// placed, each column copied to the window; pages turn as the window fills.
-// With repaint, the window also presents what changed, as the event loop
-// does after each idle pass. Starting to record empties the buffer.
-void BM_LiveChunk(benchmark::State& state, bool repaint) {
-    Use(kSettings[0]);
+// One chunk while recording: stored, then its transforms placed, each column
+// copied to the window; pages turn as the window fills. With repaint, the
+// window also presents what changed, as the event loop does after each idle
+// pass. Starting to record empties the buffer. Drawing keeps up with the
+// sound while a chunk costs less than its 20 ms: x_bare compares it with the
+// bare transforms it places, measured earlier in the run.
+void BM_LiveChunk(benchmark::State& state, int setting, bool repaint) {
+    const Setting& s = kSettings[setting];
+    Use(s);
     RamSoundBuffer& buffer = *gApp->GetRamSoundBuffer();
     SoundSourceInterface& input = *gApp->GetSoundSourceInterface();
     SoundAnalyzer& analyzer = *gApp->GetSoundAnalyzer();
@@ -317,7 +332,7 @@ void BM_LiveChunk(benchmark::State& state, bool repaint) {
         buffer.StoreBytes(reinterpret_cast<const char*>(sound.data() + next), kChunkSamples * 2);
         analyzer.ProcessNewData();
         if (repaint) QCoreApplication::processEvents();
-        transforms += (analyzer.GetNextTransformIndex() - before) / 128;
+        transforms += (analyzer.GetNextTransformIndex() - before) / s.Hop();
         seconds += ThreadSeconds() - start;
         next = (next + kChunkSamples) % sound.size();
         if (buffer.GetBufferNumRecordedShorts() + kChunkSamples > buffer.GetBufferSizeShorts()) {
@@ -332,20 +347,23 @@ void BM_LiveChunk(benchmark::State& state, bool repaint) {
     const double perTransform = double(transforms) / double(state.iterations());
     state.counters["us_per_chunk"] = perChunk * 1e6;
     state.counters["transforms_per_chunk"] = perTransform;
-    SetRatioToBare(state, perChunk, gBareSecondsPerTransform[0] * perTransform);
+    SetRatioToBare(state, perChunk, gBareSecondsPerTransform[setting] * perTransform);
+    Use(kSettings[0]);
 }
 
 // The bare baselines first, each before the redraw compared with it; the live
 // chunks last, as starting to record empties the buffer.
 void RegisterAll() {
-    const char* names[] = {"Transform128Bandwidth2Panel128", "Transform1024Bandwidth4Panel32"};
-    for (int i = 0; i < 2; ++i) {
-        benchmark::RegisterBenchmark((std::string("BareTransforms/") + names[i]).c_str(), BM_BareTransforms, i)
+    for (int i = 0; i < kSettingCount; ++i) {
+        const std::string name = kSettings[i].name;
+        benchmark::RegisterBenchmark(("BareTransforms/" + name).c_str(), BM_BareTransforms, i)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("AntiAliasFilter/") + names[i]).c_str(), BM_AntiAliasFilter, i)
-            ->Unit(benchmark::kMillisecond);
+        if (kSettings[i].bandwidth > 1) {
+            benchmark::RegisterBenchmark(("AntiAliasFilter/" + name).c_str(), BM_AntiAliasFilter, i)
+                ->Unit(benchmark::kMillisecond);
+        }
         for (auto [threads, label] : {std::pair{1, "/OneThread"}, std::pair{0, "/EveryCore"}}) {
-            benchmark::RegisterBenchmark((std::string("RedrawWholeWindow1920x1080/") + names[i] + label).c_str(),
+            benchmark::RegisterBenchmark(("RedrawWholeWindow1920x1080/" + name + label).c_str(),
                                          BM_RedrawWholeWindow, i, threads)
                 ->Unit(benchmark::kMillisecond);
         }
@@ -353,9 +371,14 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("ToolboxShare/ColumnCopies/Transform128Bandwidth2Panel128", BM_ColumnCopies)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ToolboxShare/WindowCopy1920x1080", BM_WindowCopy)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LiveChunk882/Defaults", BM_LiveChunk, false)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("LiveChunk882/Defaults/WithRepaint", BM_LiveChunk, true)
+    benchmark::RegisterBenchmark("LiveChunk882/Defaults", BM_LiveChunk, 0, false)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("LiveChunk882/Defaults/WithRepaint", BM_LiveChunk, 0, true)
         ->Unit(benchmark::kMicrosecond);
+    for (int i : {2, 3}) {
+        benchmark::RegisterBenchmark((std::string("LiveChunk882/") + kSettings[i].name + "/WithRepaint").c_str(),
+                                     BM_LiveChunk, i, true)
+            ->Unit(benchmark::kMicrosecond);
+    }
 }
 
 }  // namespace
