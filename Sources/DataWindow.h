@@ -1,7 +1,7 @@
 // The data window: elapsed recording time, save rate, transform size,
 // bandwidth, overlap with the hop it gives, the frequency and time
-// resolutions, why the last take
-// ended when the input ended it, and the readout under the pointer.
+// resolutions, why the last take ended when the input ended it, and the
+// readout under the pointer.
 #pragma once
 
 #include "Toolbox.h"

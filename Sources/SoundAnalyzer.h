@@ -1,6 +1,6 @@
-// The analysis settings (transform size, overlap, gain, panel size, colour or
-// grey, bandwidth) with their steps and limits, and the cutting of newly recorded
-// samples into transforms for the live display.
+// The analysis settings (transform size, overlap, gain, panel size, colour
+// or grey, bandwidth) with their steps and limits, and the cutting of newly
+// recorded samples into transforms for the live display.
 #pragma once
 
 #include "PageGeometry.h"

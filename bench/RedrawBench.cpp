@@ -4,7 +4,10 @@
 //   against Hann window + FFTW + power of the same transforms, no pixels, in
 //   the classic view and in decibels with magma on a log scale;
 // - the live cost of one 882-sample chunk: storing it, and placing its
-//   transforms as columns in the main image and the window;
+//   transforms as columns in the main image and the window, at the defaults,
+//   at the longest transforms with the most overlap (a column every 1024
+//   samples, 16384 points each) and at the shortest hop (a column every
+//   sample);
 // - the share of the toolbox layer's copies in a redraw: the columns into the
 //   main image and the main image onto the window;
 // - the low-pass filter before the bandwidth's stride, alone.
@@ -74,10 +77,13 @@ struct Setting {
     const char* name;
     int transformSize, bandwidth, panelSize, overlap;
     bool decibelsMagmaLog;  // the view: levels in dB, magma, a log scale from 20 Hz
+    int Hop() const { return transformSize * bandwidth / overlap; }
 };
 const Setting kSettings[] = {
     {"Transform128Bandwidth2Panel128", 128, 2, 128, 2, false},
     {"Transform1024Bandwidth4Panel32", 1024, 4, 32, 2, false},
+    {"Transform16384Overlap16Bandwidth1Panel128", 16384, 1, 128, 16, false},
+    {"Transform16Overlap16Bandwidth1Panel128", 16, 1, 128, 16, false},
     {"Transform128Bandwidth2Panel128/DecibelsMagmaLog", 128, 2, 128, 2, true},
     {"Transform4096Overlap8Bandwidth2Panel128/DecibelsMagmaLog", 4096, 2, 128, 8, true},
 };
@@ -97,10 +103,12 @@ void Use(const Setting& s) {
     SoundAnalyzer& analyzer = *gApp->GetSoundAnalyzer();
     analyzer.RestoreDefaultSettings();
     analyzer.SetView(ViewOf(s));
-    analyzer.SetOverlap(s.overlap);
     while (analyzer.GetTransformSize() < s.transformSize) analyzer.IncreaseTransformSize();
+    while (analyzer.GetTransformSize() > s.transformSize) analyzer.DecreaseTransformSize();
     while (analyzer.GetBandwidth() < s.bandwidth) analyzer.DecreaseBandwidth();
+    while (analyzer.GetBandwidth() > s.bandwidth) analyzer.IncreaseBandwidth();
     while (analyzer.GetPanelSize() > s.panelSize) analyzer.DecreasePanelSize();
+    analyzer.SetOverlap(s.overlap);
 }
 
 // Noise, so that no transform is cheaper than another.
@@ -132,9 +140,9 @@ void EnsureRecorded() {
 // The places of a whole-window redraw from position 0 that get a transform.
 int PlacesFilled(const Setting& s) {
     const int places = kWidth * (kHeight / s.panelSize);
-    const int span = s.transformSize * s.bandwidth, hop = span / s.overlap;
+    const int reach = s.transformSize * s.bandwidth + AntiAliasReach(s.bandwidth);
     const int recorded = gApp->GetRamSoundBuffer()->GetBufferNumRecordedShorts();
-    return recorded < span ? 0 : std::min(places, (recorded - span) / hop + 1);
+    return recorded < reach ? 0 : std::min(places, (recorded - reach) / s.Hop() + 1);
 }
 
 double gBareSecondsPerRedraw[kSettingCount] = {};
@@ -175,7 +183,7 @@ public:
 
     // This thread's CPU seconds for one whole window of transforms.
     double Run() {
-        const int n = s.transformSize, hop = n * s.bandwidth / s.overlap;
+        const int n = s.transformSize, hop = s.Hop();
         const int16_t* samples = gApp->GetRamSoundBuffer()->GetStart();
         const double start = ThreadSeconds();
         for (int t = 0; t < transforms; ++t) {
@@ -218,7 +226,7 @@ void BM_BareTransforms(benchmark::State& state, int setting) {
 void BM_AntiAliasFilter(benchmark::State& state, int setting) {
     EnsureRecorded();
     const Setting& s = kSettings[setting];
-    const int transforms = PlacesFilled(s), hop = s.transformSize * s.bandwidth / s.overlap;
+    const int transforms = PlacesFilled(s), hop = s.Hop();
     const int16_t* samples = gApp->GetRamSoundBuffer()->GetStart();
     FilteredRun run;
     double seconds = 0.0;
@@ -313,12 +321,15 @@ void BM_WindowCopy(benchmark::State& state) {
     SetRatioToBare(state, seconds / double(state.iterations()), gBareSecondsPerRedraw[0]);
 }
 
-// One chunk while recording at the defaults: stored, then its transforms
-// placed, each column copied to the window; pages turn as the window fills.
-// With repaint, the window also presents what changed, as the event loop
-// does after each idle pass. Starting to record empties the buffer.
-void BM_LiveChunk(benchmark::State& state, bool repaint) {
-    Use(kSettings[0]);
+// One chunk while recording: stored, then its transforms placed, each column
+// copied to the window; pages turn as the window fills. With repaint, the
+// window also presents what changed, as the event loop does after each idle
+// pass. Starting to record empties the buffer. Drawing keeps up with the
+// sound while a chunk costs less than its 20 ms: x_bare compares it with the
+// bare transforms it places, measured earlier in the run.
+void BM_LiveChunk(benchmark::State& state, int setting, bool repaint) {
+    const Setting& s = kSettings[setting];
+    Use(s);
     RamSoundBuffer& buffer = *gApp->GetRamSoundBuffer();
     SoundSourceInterface& input = *gApp->GetSoundSourceInterface();
     SoundAnalyzer& analyzer = *gApp->GetSoundAnalyzer();
@@ -338,7 +349,7 @@ void BM_LiveChunk(benchmark::State& state, bool repaint) {
         buffer.StoreBytes(reinterpret_cast<const char*>(sound.data() + next), kChunkSamples * 2);
         analyzer.ProcessNewData();
         if (repaint) QCoreApplication::processEvents();
-        transforms += (analyzer.GetNextTransformIndex() - before) / 128;
+        transforms += (analyzer.GetNextTransformIndex() - before) / s.Hop();
         seconds += ThreadSeconds() - start;
         next = (next + kChunkSamples) % sound.size();
         if (buffer.GetBufferNumRecordedShorts() + kChunkSamples > buffer.GetBufferSizeShorts()) {
@@ -353,7 +364,8 @@ void BM_LiveChunk(benchmark::State& state, bool repaint) {
     const double perTransform = double(transforms) / double(state.iterations());
     state.counters["us_per_chunk"] = perChunk * 1e6;
     state.counters["transforms_per_chunk"] = perTransform;
-    SetRatioToBare(state, perChunk, gBareSecondsPerTransform[0] * perTransform);
+    SetRatioToBare(state, perChunk, gBareSecondsPerTransform[setting] * perTransform);
+    Use(kSettings[0]);
 }
 
 // The bare baselines first, each before the redraw compared with it; the live
@@ -363,7 +375,7 @@ void RegisterAll() {
         const std::string name = kSettings[i].name;
         benchmark::RegisterBenchmark(("BareTransforms/" + name).c_str(), BM_BareTransforms, i)
             ->Unit(benchmark::kMillisecond);
-        if (!kSettings[i].decibelsMagmaLog) {
+        if (kSettings[i].bandwidth > 1) {
             benchmark::RegisterBenchmark(("AntiAliasFilter/" + name).c_str(), BM_AntiAliasFilter, i)
                 ->Unit(benchmark::kMillisecond);
         }
@@ -376,9 +388,14 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("ToolboxShare/ColumnCopies/Transform128Bandwidth2Panel128", BM_ColumnCopies)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ToolboxShare/WindowCopy1920x1080", BM_WindowCopy)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LiveChunk882/Defaults", BM_LiveChunk, false)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("LiveChunk882/Defaults/WithRepaint", BM_LiveChunk, true)
+    benchmark::RegisterBenchmark("LiveChunk882/Defaults", BM_LiveChunk, 0, false)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("LiveChunk882/Defaults/WithRepaint", BM_LiveChunk, 0, true)
         ->Unit(benchmark::kMicrosecond);
+    for (int i : {2, 3}) {
+        benchmark::RegisterBenchmark((std::string("LiveChunk882/") + kSettings[i].name + "/WithRepaint").c_str(),
+                                     BM_LiveChunk, i, true)
+            ->Unit(benchmark::kMicrosecond);
+    }
 }
 
 }  // namespace

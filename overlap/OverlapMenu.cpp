@@ -4,6 +4,8 @@
 #include "MainWindow.h"
 #include "SoundAnalyzer.h"
 
+#include <iterator>
+
 namespace {
 
 // Item i chooses the overlap 2^(i + 1).

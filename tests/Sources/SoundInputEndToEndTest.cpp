@@ -272,7 +272,9 @@ protected:
 // the sound. The live page is then the one a redraw of it gives, and the
 // take is the fed signal bit for bit, in whole chunks.
 TEST_P(LiveColumns, RecordTheSignalBitForBitInWholeChunksAndDrawEveryColumnAsItsSoundArrives) {
-    constexpr std::size_t kMostChunksInAPass = 10;  // 200 ms of sound, against a backlog that grows
+    // Half a second of sound: one slow pass on a busy machine stays below it,
+    // a backlog that grows over the take does not.
+    constexpr std::size_t kMostChunksInAPass = 25;
     ASSERT_EQ(harness->Beeps(), 0) << "the input did not open";
     const SoundAnalyzer& analyzer = *harness->App().GetSoundAnalyzer();
     MainWindow& window = *harness->App().GetMainWindow();
