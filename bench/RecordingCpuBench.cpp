@@ -5,7 +5,9 @@
 // (argument 1). The program runs on its own virtual display (Xvfb) and is
 // driven by keys, as a person would drive it. With the second argument 1 the
 // frequency window is open during the take, showing the live spectrum of the
-// last second: its cost is the difference from the row with 0.
+// last second: its cost is the difference from the row with 0. With the
+// third argument 1 the program starts in decibels with magma on a log scale
+// (its stored view), whose cost is the difference from the row with 0.
 // The floor is measured in the same run, over the same 20 s: parec, the sound
 // server's own command-line client, receiving the same stream with the same
 // 20 ms fragments and throwing it away. The wake-ups (context switches) of every thread of both show where the
@@ -154,6 +156,11 @@ void BM_RecordingCpu(benchmark::State& state) {
                                           "HOME=" + std::string(folder),
                                           "XDG_STATE_HOME=" + std::string(folder) + "/state",
                                           "XDG_CONFIG_HOME=" + std::string(folder) + "/config"};
+    if (state.range(2) == 1) {
+        std::filesystem::create_directories(std::string(folder) + "/config/TarvolinLive");
+        std::ofstream(std::string(folder) + "/config/TarvolinLive/TarvolinLive.conf")
+            << "[view]\nlevels=db\ncolourMap=magma\nfrequencyScale=log\n";
+    }
     const pid_t app = Spawn({std::string(TARVOLIN_BINARY_DIR) + "/TarvolinLive"}, env);
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const std::string xdotool = "DISPLAY=" + display + " xdotool key ";
@@ -212,7 +219,7 @@ void BM_RecordingCpu(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RecordingCpu)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"server", "frequency_window"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"server", "frequency_window", "decibels_magma_log"})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 int main(int argc, char** argv) { return RunBenchmarksInPrivateHome(argc, argv); }
