@@ -149,13 +149,17 @@ void DataWindow::WriteResolution() {
     DrawLine(150, "Duration of one panel = " + std::to_string(panelRange * 1000 / 44100) + " ms");
 }
 
+// Below the readout's band, across the whole width: the lines are longer
+// than the settings' lines.
 void DataWindow::WriteView() {
     const ViewSettings& view = soundAnalyzer->GetView();
-    Band band(theWindow, 183, 237, 10);
-    DrawLine(192, LevelsLine(view));
-    DrawLine(207, ColourMapLine(soundAnalyzer->GetColourMapShown()));
-    DrawLine(222, ScaleLine(view));
-    DrawLine(237, BandLine(view, soundAnalyzer->GetTopFrequency()));
+    Rect bounds;
+    GetPortBounds(GetWindowPort(theWindow), &bounds);
+    Band band(theWindow, 188, 245, 10, normal, bounds.right);
+    DrawLine(200, LevelsLine(view));
+    DrawLine(215, ColourMapLine(soundAnalyzer->GetColourMapShown()));
+    DrawLine(230, ScaleLine(view));
+    DrawLine(245, BandLine(view, soundAnalyzer->GetTopFrequency()));
 }
 
 void DataWindow::WriteInputStatus(const std::string& status) {

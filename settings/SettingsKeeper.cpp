@@ -193,14 +193,15 @@ void SettingsKeeper::RestoreViewSettings() {
     if (floor) view.floor = *floor;
     const auto range = ReadDouble(*store, "view/range", 0.0, ViewSettings::sRanges[std::size(ViewSettings::sRanges) - 1]);
     if (range && IsOfferedRange(*range)) view.range = *range;
-    if (const auto map = ColourMapNamed(ReadName(*store, "view/colourMap"))) view.map = *map;
+    const auto map = ColourMapNamed(ReadName(*store, "view/colourMap"));
+    if (map) view.map = *map;
     if (const auto scale = ScaleNamed(ReadName(*store, "view/frequencyScale"))) view.scale = *scale;
     if (const auto noteNames = ReadBool(*store, "view/noteNames")) view.noteNames = *noteNames;
     const auto a4 = ReadDouble(*store, "view/a4", ViewSettings::sLowestA4, ViewSettings::sHighestA4);
     if (a4) view.a4 = *a4;
     RestoreBand(*store, analyzer, view);
-    const bool classicMap = view.map == ColourMap::kGrey || view.map == ColourMap::kFourColour;
-    if (classicMap && (view.map == ColourMap::kFourColour) != analyzer.GetColorSpectrum()) analyzer.ColorSpectrum();
+    const bool classicMap = map == ColourMap::kGrey || map == ColourMap::kFourColour;
+    if (classicMap && (map == ColourMap::kFourColour) != analyzer.GetColorSpectrum()) analyzer.ColorSpectrum();
     if (view == analyzer.GetView()) return;
     analyzer.SetView(view);
     mainWindow->RedrawShownPage();

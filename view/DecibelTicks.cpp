@@ -38,6 +38,6 @@ std::vector<DecibelTick> DecibelTicks(double floor, double range, int pixels, in
 }
 
 int BarIndex(int row, int pixels) {
-    const double t = (row + 0.5) / pixels;
-    return std::min(255, int(std::floor(256.0 * t)));
+    if (pixels <= 1) return 255;
+    return std::clamp(int(std::lround(255.0 * row / (pixels - 1))), 0, 255);
 }

@@ -19,6 +19,6 @@ struct DecibelTick {
 std::vector<DecibelTick> DecibelTicks(double floor, double range, int pixels, int minSpacingPixels);
 
 // The colour index the bar shows at row r from the bottom of a bar of pixels
-// rows: that of the level at the row's middle, as the decibel mapping gives
-// it (min(255, floor(256 t))).
+// rows: the map's whole table evenly, from index 0 (the floor and below) in
+// the bottom row to 255 (the top and above) in the top row.
 int BarIndex(int row, int pixels);

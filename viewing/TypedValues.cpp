@@ -22,14 +22,11 @@ std::string Quoted(std::string_view text) { return "\xe2\x80\x9c" + std::string(
 
 std::optional<double> NumberIn(std::string_view text) {
     text = Trimmed(text);
-    bool negative = false;
-    if (text.starts_with(kTypographicMinus)) {
-        negative = true;
-        text.remove_prefix(kTypographicMinus.size());
-    } else if (text.starts_with('+')) {
-        text.remove_prefix(1);
-    }
-    if (text.empty() || text.front() == '+' || (negative && text.front() == '-')) return std::nullopt;
+    // from_chars reads a plain minus itself; after any other sign none may follow.
+    const bool negative = text.starts_with(kTypographicMinus);
+    const bool withSign = negative || text.starts_with('+');
+    text.remove_prefix(negative ? kTypographicMinus.size() : withSign ? 1 : 0);
+    if (text.empty() || text.front() == '+' || (withSign && text.front() == '-')) return std::nullopt;
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;

@@ -51,8 +51,8 @@ struct Figures {
 // The view's lines below the readout.
 std::vector<TextLine> ViewLines(const std::string& levels, const std::string& map, const std::string& scale,
                                 const std::string& band) {
-    return {TextLine{192, 10, normal, "Levels = " + levels}, TextLine{207, 10, normal, "Colour map = " + map},
-            TextLine{222, 10, normal, "Frequency scale = " + scale}, TextLine{237, 10, normal, "Band shown = " + band}};
+    return {TextLine{200, 10, normal, "Levels = " + levels}, TextLine{215, 10, normal, "Colour map = " + map},
+            TextLine{230, 10, normal, "Frequency scale = " + scale}, TextLine{245, 10, normal, "Band shown = " + band}};
 }
 
 // The top of the band at each bandwidth, as the band line writes it.
@@ -251,7 +251,7 @@ TEST_P(ViewLinesShown, NameTheLevelsMapScaleAndBandShown) {
         harness.Command(command);
     }
     const QImage expected = Expected(Window(), GetParam().lines);
-    EXPECT_EQ(Pixels().copy(0, 183, 300, 62), expected.copy(0, 183, 300, 62));
+    EXPECT_EQ(Pixels().copy(0, 186, expected.width(), 67), expected.copy(0, 186, expected.width(), 67));
 }
 
 INSTANTIATE_TEST_SUITE_P(

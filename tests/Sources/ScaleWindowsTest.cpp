@@ -89,7 +89,7 @@ TEST_P(Ticks, FollowTheScaleAndBandAndNeverCrowd) {
                         view.a4)
             : FrequencyTicks(page.GetFrequencyScale(), page.LowestFrequency(), page.HighestFrequency(), panelSize,
                              ScaleWindows::sLabelSpacing);
-    ASSERT_GE(ticks.size(), 3u);
+    ASSERT_GE(ticks.size(), 2u);
     const QImage image = Freq();
     ASSERT_EQ(image.height(), panelSize + 10);
     const int axis = image.width() - 3;

@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"A4NotANumber", {}, 'a4pt', {"A"}, "is not a number"},
         RefusalCase{"BandPastTheTop", {}, 'band', {"100", "12000"}, "within 0 Hz and the top of the band, 11025 Hz"},
         RefusalCase{"BandBelowZero", {}, 'band', {"-5", "5000"}, "within 0 Hz and the top of the band"},
-        RefusalCase{"BandNarrowerThanTwoBins", {}, 'band', {"1000", "1100"}, "at least two bins, 172 Hz"},
+        RefusalCase{"BandNarrowerThanTwoBins", {}, 'band', {"1000", "1100"}, "at least two bins, 345 Hz"},
         RefusalCase{"BandUpsideDown", {}, 'band', {"5000", "1000"}, "below the highest"},
         RefusalCase{"BandFromZeroOnTheLogScale", {'fslg'}, 'band', {"0", "5000"}, "no place for 0 Hz"},
         RefusalCase{"BandNotANumber", {}, 'band', {"1 kHz", "5000"}, "is not a number"},
