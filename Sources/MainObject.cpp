@@ -30,8 +30,8 @@ const char* const kInterfaceEntries[] = {
 
 const std::pair<UInt32, HelpWindow::HelpType> kHelpCommands[] = {
     {'hsta', HelpWindow::kHelpGettingStarted}, {'hpar', HelpWindow::kHelpParameters}, {'hmov', HelpWindow::kHelpMoving},
-    {'fqhp', HelpWindow::kHelpFrequency},      {'tmhp', HelpWindow::kHelpTime},       {'schp', HelpWindow::kHelpSection},
-    {'vwhp', HelpWindow::kHelpView}};
+    {'fqhp', HelpWindow::kHelpFrequency},      {'tmhp', HelpWindow::kHelpTime},
+    {'schp', HelpWindow::kHelpSection},        {'vwhp', HelpWindow::kHelpView}};
 
 }  // namespace
 

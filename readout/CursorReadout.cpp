@@ -107,7 +107,8 @@ std::string CursorReadout::SpectrumReadout(const PageGeometry& page, int64_t fir
     const double fullScalePower = std::pow(sFullScale * transformSize / 4.0, 2.0);
     const double db = 10.0 * std::log10(fftInterface->GetSpectrum()[bin] / fullScalePower);
     const double hz = binRows ? page.BinFrequency(bin) : rowHz;
-    return TimeText(first) + kSeparator + FrequencyText(hz, soundAnalyzer->GetView()) + kSeparator + DecibelText(db, "dB");
+    return TimeText(first) + kSeparator + FrequencyText(hz, soundAnalyzer->GetView()) + kSeparator +
+           DecibelText(db, "dB");
 }
 
 // The peak the waveform column shows: the largest positive sample of the

@@ -111,7 +111,8 @@ TEST_P(ViewPixels, FollowTheScaleTheLevelsAndTheMap) {
     const ViewCase& c = GetParam();
     const std::vector<int16_t> sound = TwoTones(8192, 1000.0 + 44100.0 / c.bandwidth / c.transformSize / 2.0, 3000.0);
     Buffer().StoreBytes(reinterpret_cast<const char*>(sound.data()), int(sound.size() * 2));
-    Analyzer().SetSettings(c.transformSize, c.bandwidth, c.panelSize, SoundAnalyzer::sDefaultGain, false);
+    Analyzer().SetSettings(c.transformSize, SoundAnalyzer::sDefaultOverlap, c.bandwidth, c.panelSize,
+                           SoundAnalyzer::sDefaultGain, false);
     ViewSettings view;
     view.levels = LevelMapping::Decibels;
     view.floor = -110.0;
@@ -202,7 +203,7 @@ TEST_P(StrideTone, IsDrawnWhereItBelongsOrNotAtAll) {
     for (std::size_t i = 0; i < x.size(); ++i) x[i] = float(32767.0 * std::sin(2.0 * std::numbers::pi * c.hz * double(i) / 44100.0));
     const std::vector<int16_t> sound = ToSamples16(x);
     Buffer().StoreBytes(reinterpret_cast<const char*>(sound.data()), int(sound.size() * 2));
-    Analyzer().SetSettings(256, c.bandwidth, 128, SoundAnalyzer::sDefaultGain, false);
+    Analyzer().SetSettings(256, SoundAnalyzer::sDefaultOverlap, c.bandwidth, 128, SoundAnalyzer::sDefaultGain, false);
     ViewSettings view;
     view.levels = LevelMapping::Decibels;
     view.floor = -90.0;
