@@ -4,6 +4,7 @@
 #include "RamSoundBuffer.h"
 #include "SoundAnalyzer.h"
 #include "SoundSourceInterface.h"
+#include "ViewDescription.h"
 
 #include <charconv>
 #include <string>
@@ -116,12 +117,14 @@ void DataWindow::WriteTransformSize() {
     WriteOverlap();
 }
 
+// The band shown is clamped to the top of the band, so it follows too.
 void DataWindow::WriteBandwidth() {
     {
         Band band(theWindow, 80, 90, 10);
         DrawLine(90, "Bandwidth = " + std::to_string(22050 / soundAnalyzer->GetBandwidth()) + " Hz");
     }
     WriteOverlap();
+    WriteView();
 }
 
 void DataWindow::WriteOverlap() {
@@ -144,6 +147,19 @@ void DataWindow::WriteResolution() {
     DrawLine(120, "Frequency Resolution = " + FrequencyResolution(n, b) + " Hz");
     DrawLine(135, "Time Resolution = " + std::to_string((int64_t(n) * b * 1000) / 44100) + " ms");
     DrawLine(150, "Duration of one panel = " + std::to_string(panelRange * 1000 / 44100) + " ms");
+}
+
+// Below the readout's band, across the whole width: the lines are longer
+// than the settings' lines.
+void DataWindow::WriteView() {
+    const ViewSettings& view = soundAnalyzer->GetView();
+    Rect bounds;
+    GetPortBounds(GetWindowPort(theWindow), &bounds);
+    Band band(theWindow, 188, 245, 10, normal, bounds.right);
+    DrawLine(200, LevelsLine(view));
+    DrawLine(215, ColourMapLine(soundAnalyzer->GetColourMapShown()));
+    DrawLine(230, ScaleLine(view));
+    DrawLine(245, BandLine(view, soundAnalyzer->GetTopFrequency()));
 }
 
 void DataWindow::WriteInputStatus(const std::string& status) {

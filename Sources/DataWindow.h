@@ -1,7 +1,7 @@
 // The data window: elapsed recording time, save rate, transform size,
 // bandwidth, overlap with the hop it gives, the frequency and time
-// resolutions, why the last take ended when the input ended it, and the
-// readout under the pointer.
+// resolutions, why the last take ended when the input ended it, the readout
+// under the pointer, and how the view shows levels, colours and frequencies.
 #pragma once
 
 #include "Toolbox.h"
@@ -34,6 +34,9 @@ public:
     // The overlap, and the hop that it, the transform size and the bandwidth give.
     void WriteOverlap();
     void WriteResolution();
+    // The view's lines: the levels (with the decibels' floor and range), the
+    // colour map drawn, the frequency scale, and the band shown.
+    void WriteView();
     // The line below the resolutions; an empty status clears it.
     void WriteInputStatus(const std::string& status);
     // How many dropouts the take has, beside the elapsed time; none shows

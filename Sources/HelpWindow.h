@@ -10,7 +10,15 @@ class MainWindow;
 
 class HelpWindow {
 public:
-    enum HelpType { kHelpGettingStarted = 0, kHelpParameters, kHelpMoving, kHelpFrequency, kHelpTime, kHelpSection };
+    enum HelpType {
+        kHelpGettingStarted = 0,
+        kHelpParameters,
+        kHelpMoving,
+        kHelpFrequency,
+        kHelpTime,
+        kHelpSection,
+        kHelpView
+    };
 
     explicit HelpWindow(MainWindow* mainWindow);
     ~HelpWindow();
@@ -31,7 +39,7 @@ private:
     IBNibRef nibRef = nullptr;
     MainWindow* mainWindow;
     // One page per topic, in the order of HelpType.
-    WindowRef pages[kHelpSection + 1] = {};
+    WindowRef pages[kHelpView + 1] = {};
     WindowRef titleWindow = nullptr;
     HelpType helpType = kHelpGettingStarted;
 };

@@ -25,11 +25,13 @@ constexpr char kEndCharacter = 4;
 const char* const kInterfaceEntries[] = {
     "MainMenu",     "MainWindow",         "FreqScale",      "TimeScale",  "DataWindow",    "LevelsWindow",
     "WindBuffPos",  "AboutBox",           "TarvolinLive",   "HelpGettingStarted", "HelpParameters", "HelpMoving",
-    "HelpFrequency", "HelpTime",          "HelpSection",    "FrequencyWindow",    "TimeWindow"};
+    "HelpFrequency", "HelpTime",          "HelpSection",    "HelpView",           "FrequencyWindow",
+    "TimeWindow"};
 
 const std::pair<UInt32, HelpWindow::HelpType> kHelpCommands[] = {
     {'hsta', HelpWindow::kHelpGettingStarted}, {'hpar', HelpWindow::kHelpParameters}, {'hmov', HelpWindow::kHelpMoving},
-    {'fqhp', HelpWindow::kHelpFrequency},      {'tmhp', HelpWindow::kHelpTime},       {'schp', HelpWindow::kHelpSection}};
+    {'fqhp', HelpWindow::kHelpFrequency},      {'tmhp', HelpWindow::kHelpTime},
+    {'schp', HelpWindow::kHelpSection},        {'vwhp', HelpWindow::kHelpView}};
 
 }  // namespace
 

@@ -36,7 +36,11 @@ MainWindow::MainWindow() {
             InstallEventHandler(GetWindowEventTarget(theWindow), MainWindowEventHandler, 4, kMainWindowEvents, this,
                                 nullptr);
         }
-        scaleWindows = new ScaleWindows(nib, theWindow, [this] { return GetPageGeometry(); });
+        scaleWindows = new ScaleWindows(nib, theWindow, [this] { return GetPageGeometry(); }, [this] {
+            ViewSettings shown = soundAnalyzer->GetView();
+            shown.map = soundAnalyzer->GetColourMapShown();
+            return shown;
+        });
         DisposeNibReference(nib);
     }
     const Rect windowBounds = WindowBounds();

@@ -1,6 +1,16 @@
 // Draws the frequency and time scales in their own small windows.
 #include "ScaleWindows.h"
 
+#include "ColourMaps.h"
+#include "DecibelTicks.h"
+#include "FrequencyTicks.h"
+#include "MusicalNotes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -8,10 +18,85 @@ const EventTypeSpec kScalesEvents[] = {{kEventClassWindow, kEventWindowDrawConte
                                        {kEventClassWindow, kEventWindowBoundsChanged},
                                        {kEventClassWindow, kEventWindowClose}};
 
+// The kilohertz scale's width and its axis, as they always were.
+constexpr int kClassicWidth = 26;
+constexpr int kClassicAxis = 23;
+// The tick marks' length left of the axis, and the gap between a label and its tick.
+constexpr int kTickLength = 8;
+constexpr int kLabelGap = 2;
+// Labels are centred on their ticks: the baseline lies this far below.
+constexpr int kBaselineBelowTick = 3;
+
+// The window's row of a height in pixels above the panel's bottom: the panel
+// runs from row panelSize + 4 (its bottom edge) up to row 4.
+short RowOf(int panelSize, double position) { return short(panelSize + 4 - std::lround(position)); }
+
+short TextWidth(const std::string& text) { return StringWidth(PString(text.c_str())); }
+
+// The frequency ticks of a scale or band other than the classic one: notes on
+// the log scale when they are on, round frequencies otherwise.
+std::vector<Tick> FrequencyTicksOf(const PageGeometry& page, const ViewSettings& view) {
+    const int pixels = page.GetPanelSize();
+    const double low = page.LowestFrequency(), high = page.HighestFrequency();
+    if (page.GetFrequencyScale() == FrequencyScale::Log && view.noteNames) {
+        return NoteTicks(low, high, pixels, ScaleWindows::sLabelSpacing, view.a4);
+    }
+    return FrequencyTicks(page.GetFrequencyScale(), low, high, pixels, ScaleWindows::sLabelSpacing);
+}
+
+// Labels right-aligned before their ticks, which meet the axis at axis.
+void DrawFrequencyTicks(const std::vector<Tick>& ticks, int panelSize, int axis) {
+    MoveTo(short(axis), RowOf(panelSize, 0.0));
+    LineTo(short(axis), RowOf(panelSize, panelSize));
+    for (const Tick& tick : ticks) {
+        const short y = RowOf(panelSize, tick.position);
+        MoveTo(short(axis - kTickLength), y);
+        LineTo(short(axis), y);
+        MoveTo(short(axis - kTickLength - kLabelGap - TextWidth(tick.label)), short(y + kBaselineBelowTick));
+        DrawString(PString(tick.label.c_str()));
+    }
+}
+
+// The bar shows each level of the window from floor (bottom) to the top in
+// the map drawn, framed so that a white end still shows where it stops;
+// its labels stand right of it.
+void DrawColourBar(const ViewSettings& view, int panelSize, int left) {
+    const std::array<Rgb, 256>& table = TableOf(view.map);
+    for (int row = 0; row < panelSize; ++row) {
+        const Rgb c = table[std::size_t(BarIndex(row, panelSize))];
+        const RGBColor colour{UInt16(c.red * 257), UInt16(c.green * 257), UInt16(c.blue * 257)};
+        RGBForeColor(&colour);
+        const short y = short(RowOf(panelSize, row) - 1);
+        MoveTo(short(left), y);
+        LineTo(short(left + ScaleWindows::sBarWidth - 1), y);
+    }
+    ForeColor(blackColor);
+    const Rect frame = MakeRect(3, short(left - 1), short(panelSize + 5), short(left + ScaleWindows::sBarWidth + 1));
+    FrameRect(&frame);
+    const int tickLeft = frame.right;
+    for (const DecibelTick& tick : DecibelTicks(view.floor, view.range, panelSize, ScaleWindows::sLabelSpacing)) {
+        const short y = RowOf(panelSize, tick.position);
+        MoveTo(short(tickLeft), y);
+        LineTo(short(tickLeft + 2), y);
+        MoveTo(short(tickLeft + 2 + kLabelGap), short(y + kBaselineBelowTick));
+        DrawString(PString(tick.label.c_str()));
+    }
+}
+
+// The widest of the colour bar's labels, for the window's width.
+int BarLabelsWidth(const ViewSettings& view, int panelSize) {
+    int widest = 0;
+    for (const DecibelTick& tick : DecibelTicks(view.floor, view.range, panelSize, ScaleWindows::sLabelSpacing)) {
+        widest = std::max<int>(widest, TextWidth(tick.label));
+    }
+    return widest;
+}
+
 }  // namespace
 
-ScaleWindows::ScaleWindows(IBNibRef nib, WindowRef theMainWindow, std::function<PageGeometry()> thePage)
-    : mainWindow(theMainWindow), page(std::move(thePage)) {
+ScaleWindows::ScaleWindows(IBNibRef nib, WindowRef theMainWindow, std::function<PageGeometry()> thePage,
+                           std::function<ViewSettings()> theView)
+    : mainWindow(theMainWindow), page(std::move(thePage)), view(std::move(theView)) {
     for (auto [name, window] : {std::pair{"FreqScale", &freqScaleWindow}, {"TimeScale", &timeScaleWindow}}) {
         if (CreateWindowFromNib(nib, name, window) != noErr) continue;
         shown ? ShowWindow(*window) : HideWindow(*window);
@@ -39,24 +124,51 @@ void ScaleWindows::Redraw() {
     Point origin{0, 0};
     LocalToGlobal(&origin);
     SetPort(saved);
-    DrawFrequencyScale(origin, now.GetPanelSize(), now.GetBandwidth());
+    DrawFrequencyScale(origin, now, view());
     DrawTimeScale(origin, now.Hop());
     redrawing = false;
 }
 
-// Kilohertz labels of one panel's height; label 5 × step marks 20000 / bandwidth Hz.
-void ScaleWindows::DrawFrequencyScale(Point origin, int panelSize, int bandwidth) {
+// The window is as wide as its labels and, in the decibel mapping, the
+// colour bar with its own labels need; the classic scale keeps its width.
+void ScaleWindows::DrawFrequencyScale(Point origin, const PageGeometry& now, const ViewSettings& shownView) {
+    const int panelSize = now.GetPanelSize();
+    const bool classic = now.ShowsWholeBandLinearly();
+    const bool decibels = shownView.levels == LevelMapping::Decibels;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(freqScaleWindow);
+    TextSize(9);
+    std::vector<Tick> ticks;
+    int axis = kClassicAxis;
+    if (!classic) {
+        ticks = FrequencyTicksOf(now, shownView);
+        int widest = 0;
+        for (const Tick& tick : ticks) widest = std::max<int>(widest, TextWidth(tick.label));
+        axis = std::max(kClassicAxis, 1 + widest + kLabelGap + kTickLength);
+    }
+    const int barLeft = axis + sBarGap;
+    int width = classic ? kClassicWidth : axis + 3;
+    if (decibels) width = barLeft + sBarWidth + 1 + 2 + kLabelGap + BarLabelsWidth(shownView, panelSize) + 2;
+    SetPort(saved);
+
     ShowWindow(freqScaleWindow);
-    SizeWindow(freqScaleWindow, 26, SInt16(panelSize + 10), true);
+    SizeWindow(freqScaleWindow, SInt16(width), SInt16(panelSize + 10), true);
     MoveWindow(freqScaleWindow, SInt16(origin.h + 16), SInt16(origin.v - 5), false);
     SelectWindow(freqScaleWindow);
     SetPortWindowPort(freqScaleWindow);
-    const int step = (44100 / bandwidth) / 11025;
     ForeColor(blackColor);
     TextSize(9);
+    classic ? DrawKilohertzLabels(panelSize, now.GetBandwidth()) : DrawFrequencyTicks(ticks, panelSize, axis);
+    if (decibels) DrawColourBar(shownView, panelSize, barLeft);
+}
+
+// Kilohertz labels of one panel's height; label 5 × step marks 20000 / bandwidth Hz.
+void ScaleWindows::DrawKilohertzLabels(int panelSize, int bandwidth) {
+    const int step = (44100 / bandwidth) / 11025;
     const int h = (panelSize * 40000) / 44100;
-    MoveTo(23, SInt16(panelSize + 4));
-    LineTo(23, SInt16(panelSize - h + 4));
+    MoveTo(kClassicAxis, SInt16(panelSize + 4));
+    LineTo(kClassicAxis, SInt16(panelSize - h + 4));
     for (int i = 0; i <= 5; ++i) {
         const int value = i * step;
         const int y = panelSize - (i * h) / 5 + 4;
@@ -65,7 +177,7 @@ void ScaleWindows::DrawFrequencyScale(Point origin, int panelSize, int bandwidth
         MoveTo(value <= 9 ? 5 : 1, SInt16(y));
         DrawString(text);
         MoveTo(15, SInt16(y));
-        LineTo(23, SInt16(y));
+        LineTo(kClassicAxis, SInt16(y));
     }
 }
 

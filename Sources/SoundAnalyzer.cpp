@@ -41,6 +41,12 @@ void SoundAnalyzer::StepFloor(double step) {
     if (floor == view.floor) return;
     view.floor = floor;
     mainWindow->RedrawShownPage();
+    if (viewListener) viewListener();
+}
+
+void SoundAnalyzer::SetView(const ViewSettings& v) {
+    view = v;
+    if (viewListener) viewListener();
 }
 
 void SoundAnalyzer::IncreaseTransformSize() {
@@ -84,7 +90,9 @@ void SoundAnalyzer::DecreasePanelSize() {
 
 void SoundAnalyzer::ColorSpectrum() {
     colorSpectrum = !colorSpectrum;
+    if (view.map != ColourMap::kGrey && view.map != ColourMap::kFourColour) view.map = ColourMap::kGrey;
     mainWindow->RedrawShownPage();
+    if (viewListener) viewListener();
 }
 
 void SoundAnalyzer::IncreaseBandwidth() {

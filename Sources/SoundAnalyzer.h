@@ -54,9 +54,17 @@ public:
     }
 
     // How levels, colours, the frequency scale and the band are shown; the
-    // defaults keep the classic picture. Setting it redraws nothing.
+    // defaults keep the classic picture. Setting it redraws nothing, but is
+    // told to the view listener.
     const ViewSettings& GetView() const { return view; }
-    void SetView(const ViewSettings& v) { view = v; }
+    void SetView(const ViewSettings& v);
+    // The colour map drawn: the view's, with grey and four colours as the
+    // colour setting says.
+    ColourMap GetColourMapShown() const { return MapShown(view, colorSpectrum); }
+    // Called whenever the view or the colour setting changed, however it
+    // changed (a menu item, the colour toggle, a gain step in the decibel
+    // mapping, the settings brought back at start); empty for none.
+    void SetViewListener(std::function<void()> listener) { viewListener = std::move(listener); }
     // The top of the band the transforms cover, in Hz.
     double GetTopFrequency() const { return 22050.0 / bandwidth; }
 
@@ -72,6 +80,8 @@ public:
     void SetOverlapListener(std::function<void()> listener) { overlapListener = std::move(listener); }
     void IncreasePanelSize();
     void DecreasePanelSize();
+    // Toggles between grey and four colours. From any other map it returns
+    // to those two, so the toggle always changes the picture.
     void ColorSpectrum();
     void IncreaseBandwidth();
     void DecreaseBandwidth();
@@ -110,5 +120,6 @@ private:
     MainWindowSelection* mainWindowSelection = nullptr;
     DataWindow* dataWindow = nullptr;
     std::function<void()> overlapListener;
+    std::function<void()> viewListener;
     int nextTransformIndex = 0;  // sample index of the next transform to draw live
 };

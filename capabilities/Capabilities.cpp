@@ -17,12 +17,14 @@
 #include "RamSoundBufferProgressBar.h"
 #include "SectionAnalyzer.h"
 #include "SettingsKeeper.h"
+#include "SoundAnalyzer.h"
 #include "SoundFileOpener.h"
 #include "SoundPlayer.h"
 #include "SoundSourceInterface.h"
 #include "TakeFile.h"
 #include "TakeRecovery.h"
 #include "UnsavedTakeGuard.h"
+#include "ViewMenu.h"
 #include "WindowBufferPosition.h"
 
 namespace {
@@ -68,11 +70,13 @@ Capabilities::Capabilities(const CoreObjects& theCore) : core(theCore) {
                                soundFileOpener});
     overlays = new OverlayStack();
     overlapMenu = new OverlapMenu(*core.soundAnalyzer, *core.mainWindow);
+    viewMenu = new ViewMenu(*core.soundAnalyzer, *core.mainWindow);
     ConnectTakeSafety();
     ConnectPlayback();
     ConnectFiles();
     ConnectSettings();
     ConnectMeasuring();
+    ConnectView();
     AddCommands();
 }
 
@@ -157,6 +161,19 @@ void Capabilities::ConnectMeasuring() {
     core.sectionAnalyzer->SetChangedListener([measurer] { measurer->SectionChanged(); });
 }
 
+// However the view changed (a View menu item, the colour toggle, a gain step
+// in the decibel mapping, the settings brought back), the data window, the
+// scales and the menu's marks show it.
+void Capabilities::ConnectView() {
+    const CoreObjects shower = core;
+    ViewMenu* menu = viewMenu;
+    core.soundAnalyzer->SetViewListener([shower, menu] {
+        shower.dataWindow->WriteView();
+        shower.mainWindow->RedrawScales();
+        menu->ShowChoice();
+    });
+}
+
 // The player goes first, while the cursor and the window it draws in are
 // there; then the readout, which leaves the pointer's moves unread, since it
 // reads the objects deleted after it. Once retired, the core may be gone.
@@ -187,6 +204,9 @@ void Capabilities::Retire() {
     takeRecovery = nullptr;
     delete overlapMenu;
     overlapMenu = nullptr;
+    core.soundAnalyzer->SetViewListener(nullptr);
+    delete viewMenu;
+    viewMenu = nullptr;
 }
 
 Capabilities::~Capabilities() {
@@ -219,6 +239,7 @@ void Capabilities::AddCommands() {
     const auto add = [this](UInt32 id, std::function<void()> action) { commands.Add(id, std::move(action)); };
     measuring->AddCommands(add);
     overlapMenu->AddCommands(add);
+    viewMenu->AddCommands(add);
 }
 
 // Saving a selection needs one; without it the command is refused.

@@ -1,8 +1,8 @@
 // The one place where the capabilities beyond the application's core are
 // made and connected: opening files and the unsaved-take guard, playback and
 // its cursor, the cursor readout, picture export, the stored settings, the
-// take file with its recovery, the dropouts, measuring the section, and the
-// choice of overlap. The application object
+// take file with its recovery, the dropouts, measuring the section, the
+// choice of overlap, and the View menu. The application object
 // creates this place once and hands it the commands, keys and pointer moves
 // it does not handle itself; a new capability is added here, not there.
 #pragma once
@@ -32,6 +32,7 @@ class SoundSourceInterface;
 class TakeFile;
 class TakeRecovery;
 class UnsavedTakeGuard;
+class ViewMenu;
 
 // The core objects the capabilities work with; they outlive this place's
 // users of them (see Retire).
@@ -94,6 +95,7 @@ private:
     void ConnectFiles();
     void ConnectSettings();
     void ConnectMeasuring();
+    void ConnectView();
     void AddCommands();
     void SaveSelectionCommand();
 
@@ -115,4 +117,5 @@ private:
     Measuring* measuring = nullptr;
     OverlayStack* overlays = nullptr;
     OverlapMenu* overlapMenu = nullptr;
+    ViewMenu* viewMenu = nullptr;
 };

@@ -12,6 +12,7 @@ constexpr double kErbFactor = 21.4;
 constexpr double kErbPerHz = 0.00437;
 
 constexpr std::array<std::string_view, 4> kNames = {"linear", "log", "mel", "erb"};
+constexpr std::array<std::string_view, 4> kLabels = {"Linear", "Logarithmic", "Mel", "ERB-rate"};
 
 }  // namespace
 
@@ -36,6 +37,8 @@ double FrequencyAt(FrequencyScale scale, double value) {
 }
 
 std::string_view NameOf(FrequencyScale scale) { return kNames[static_cast<std::size_t>(scale)]; }
+
+std::string_view LabelOf(FrequencyScale scale) { return kLabels[static_cast<std::size_t>(scale)]; }
 
 std::optional<FrequencyScale> ScaleNamed(std::string_view name) {
     for (std::size_t i = 0; i < kNames.size(); ++i) {

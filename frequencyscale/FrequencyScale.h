@@ -19,6 +19,9 @@ double FrequencyAt(FrequencyScale scale, double value);
 std::string_view NameOf(FrequencyScale scale);
 // The scale of that name; none for any other text.
 std::optional<FrequencyScale> ScaleNamed(std::string_view name);
+// The label a menu and the data window show: "Linear", "Logarithmic", "Mel",
+// "ERB-rate".
+std::string_view LabelOf(FrequencyScale scale);
 
 // Whether a panel can show lowHz to highHz on the scale: the band must rise
 // from 0 Hz or above, and on the log scale start above 0 Hz.

@@ -4,7 +4,7 @@
 #include "MainWindow.h"
 #include "MainWindowSelection.h"
 #include "MeasurementText.h"
-#include "NoteName.h"
+#include "MusicalNotes.h"
 #include "NumberText.h"
 #include "RamSoundBuffer.h"
 #include "SectionAnalyzer.h"
@@ -76,7 +76,7 @@ QString ColumnsLine(const ColumnSettings& c, std::size_t count) {
 }
 
 QString FrequencyReadout(double hz, double db) {
-    const QString note = hz > 0.0 ? "  " + Text(NoteText(hz)) : QString();
+    const QString note = hz > 0.0 ? "  " + Text(NoteName(hz)) : QString();
     return QString("%1 Hz%2  %3 dB").arg(Text(FixedText(hz, 1)), note, Text(FixedText(db, 1)));
 }
 

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-namespace {
-
 // The selection's rows, counted from its panel's bottom: pixel row y of the
 // panel whose top is panelTop shows row panelTop + panelSize - 1 - y.
 FrequencyBand BandOfSelection(const PageGeometry& page, Rect selection) {
@@ -14,8 +12,6 @@ FrequencyBand BandOfSelection(const PageGeometry& page, Rect selection) {
     const int lowRow = std::clamp(panelTop + panelSize - selection.bottom, 0, highRow);
     return BandOfRows(page, lowRow, highRow);
 }
-
-}  // namespace
 
 FrequencyBand BandOfRows(const PageGeometry& page, int lowRow, int highRow) {
     return {page.RowLowFrequency(lowRow), page.RowHighFrequency(highRow)};

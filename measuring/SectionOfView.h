@@ -28,6 +28,9 @@ SoundSection SectionOfView(const TakeView& view);
 // panel's bottom): from the centre of the lowest row's bin to that of the
 // highest bin the top row draws.
 FrequencyBand BandOfRows(const PageGeometry& page, int lowRow, int highRow);
+// The band of the rows a selection covers (window-local pixels, inside one
+// panel), as BandOfRows gives it.
+FrequencyBand BandOfSelection(const PageGeometry& page, Rect selection);
 
 // The spectrogram's own columns on the page starting at pageStart.
 ColumnSettings ColumnsOfPage(const PageGeometry& page, int64_t pageStart);

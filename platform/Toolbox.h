@@ -20,3 +20,4 @@
 #include "Timers.h"
 #include "Windows.h"
 #include "SoundSettingsDialog.h"
+#include "ValuesDialog.h"

@@ -4,7 +4,7 @@
 #include "FFTInterface.h"
 #include "GWorldWrapper.h"
 #include "MainWindow.h"
-#include "NoteName.h"
+#include "MusicalNotes.h"
 #include "RamSoundBuffer.h"
 #include "SoundAnalyzer.h"
 #include "WindowBufferPosition.h"
@@ -28,10 +28,11 @@ std::string TimeText(int64_t sample) {
     return Digits(ms / 60000, 2) + ":" + Digits(ms / 1000 % 60, 2) + "." + Digits(ms % 1000, 3);
 }
 
-// 0 Hz has no note.
-std::string FrequencyText(double hz) {
+// 0 Hz has no note. Notes are named with the view's A4 while the view
+// names them, and with the standard pitch otherwise.
+std::string FrequencyText(double hz, const ViewSettings& view) {
     if (hz <= 0.0) return "0 Hz";
-    return std::to_string(std::lround(hz)) + " Hz " + NoteText(hz);
+    return std::to_string(std::lround(hz)) + " Hz " + NoteName(hz, view.noteNames ? view.a4 : kStandardA4Hz);
 }
 
 // One decimal; nothing recorded at all reads minus infinity.
@@ -106,7 +107,8 @@ std::string CursorReadout::SpectrumReadout(const PageGeometry& page, int64_t fir
     const double fullScalePower = std::pow(sFullScale * transformSize / 4.0, 2.0);
     const double db = 10.0 * std::log10(fftInterface->GetSpectrum()[bin] / fullScalePower);
     const double hz = binRows ? page.BinFrequency(bin) : rowHz;
-    return TimeText(first) + kSeparator + FrequencyText(hz) + kSeparator + DecibelText(db, "dB");
+    return TimeText(first) + kSeparator + FrequencyText(hz, soundAnalyzer->GetView()) + kSeparator +
+           DecibelText(db, "dB");
 }
 
 // The peak the waveform column shows: the largest positive sample of the

@@ -1,6 +1,7 @@
 // The readout of what lies under the pointer in the main window: the time of
 // the column's first sample and, in the spectrogram, the frequency of the
-// row's bin with its nearest note and the bin's power; in the waveform view
+// row's bin with its nearest note (from the view's A4 while the view names
+// notes) and the bin's power; in the waveform view
 // the column's peak. It is written to the data window's readout line, which is
 // blank wherever the pointer shows no recorded data.
 #pragma once

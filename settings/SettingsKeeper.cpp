@@ -14,7 +14,10 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -51,11 +54,32 @@ std::optional<bool> ReadBool(const SettingsStore& store, const QString& key) {
     return std::nullopt;
 }
 
-std::optional<double> ReadFraction(const SettingsStore& store, const QString& key) {
+std::optional<double> ReadDouble(const SettingsStore& store, const QString& key, double low, double high) {
     bool ok = false;
     const double value = store.Value(key).toString().toDouble(&ok);
-    if (!ok || !(value >= 0.0 && value <= 1.0)) return std::nullopt;
+    if (!ok || !(value >= low && value <= high)) return std::nullopt;
     return value;
+}
+
+std::optional<double> ReadFraction(const SettingsStore& store, const QString& key) {
+    return ReadDouble(store, key, 0.0, 1.0);
+}
+
+std::string ReadName(const SettingsStore& store, const QString& key) {
+    return store.Value(key).toString().toStdString();
+}
+
+QString NameText(std::string_view name) { return QString::fromUtf8(name.data(), qsizetype(name.size())); }
+
+// The band as stored, when both ends are there and the view's scale may show
+// it at the analysis settings restored before it.
+void RestoreBand(const SettingsStore& store, const SoundAnalyzer& analyzer, ViewSettings& view) {
+    const double top = analyzer.GetTopFrequency();
+    const auto low = ReadDouble(store, "view/bandLow", 0.0, top);
+    const auto high = ReadDouble(store, "view/bandHigh", 0.0, top);
+    if (!low || !high || BandRefusal(view.scale, *low, *high, top, analyzer.GetTransformSize() / 2)) return;
+    view.bandLow = low;
+    view.bandHigh = high;
 }
 
 QString WindowGroup(WindowRef window) { return "windows/" + GetWindowName(window) + "/"; }
@@ -84,6 +108,7 @@ void SettingsKeeper::RestoreSettings() {
     for (WindowRef window : KeptWindows()) RestoreWindowPlace(window);
     RestoreAnalysisSettings();
     RestoreSaveSettings();
+    RestoreViewSettings();
     RestoreView();
     RestoreSoundDevices();
     RestoreDialogFolder();
@@ -92,6 +117,7 @@ void SettingsKeeper::RestoreSettings() {
 void SettingsKeeper::StoreSettings() {
     StoreAnalysisSettings();
     StoreSaveSettings();
+    StoreViewSettings();
     store->SetValue("view/scalesShown", mainWindow->GetScalesShown());
     StoreSoundDevices();
     store->SetValue("dialogs/folder", GetDialogFolder());
@@ -154,6 +180,46 @@ void SettingsKeeper::StoreSaveSettings() {
     for (const auto& [name, saveFormat] : kSaveFormats) {
         if (ramSoundBuffer->GetSaveFormat() == saveFormat) store->SetValue("save/format", QString(name));
     }
+}
+
+// The gain steps above were taken in the gain mapping, where they step the
+// gain; the view comes after them. Grey and four colours are the colour
+// setting's two maps, so a stored one sets that setting.
+void SettingsKeeper::RestoreViewSettings() {
+    SoundAnalyzer& analyzer = *soundAnalyzer;
+    ViewSettings view = analyzer.GetView();
+    if (const auto levels = LevelMappingNamed(ReadName(*store, "view/levels"))) view.levels = *levels;
+    const auto floor = ReadDouble(*store, "view/floor", ViewSettings::sLowestFloor, ViewSettings::sHighestFloor);
+    if (floor) view.floor = *floor;
+    const auto range = ReadDouble(*store, "view/range", 0.0, ViewSettings::sRanges[std::size(ViewSettings::sRanges) - 1]);
+    if (range && IsOfferedRange(*range)) view.range = *range;
+    const auto map = ColourMapNamed(ReadName(*store, "view/colourMap"));
+    if (map) view.map = *map;
+    if (const auto scale = ScaleNamed(ReadName(*store, "view/frequencyScale"))) view.scale = *scale;
+    if (const auto noteNames = ReadBool(*store, "view/noteNames")) view.noteNames = *noteNames;
+    const auto a4 = ReadDouble(*store, "view/a4", ViewSettings::sLowestA4, ViewSettings::sHighestA4);
+    if (a4) view.a4 = *a4;
+    RestoreBand(*store, analyzer, view);
+    const bool classicMap = map == ColourMap::kGrey || map == ColourMap::kFourColour;
+    if (classicMap && (map == ColourMap::kFourColour) != analyzer.GetColorSpectrum()) analyzer.ColorSpectrum();
+    if (view == analyzer.GetView()) return;
+    analyzer.SetView(view);
+    mainWindow->RedrawShownPage();
+}
+
+// An unset band is stored as no value at all, so the next run shows the
+// scale's whole band at whatever bandwidth it has.
+void SettingsKeeper::StoreViewSettings() {
+    const ViewSettings& view = soundAnalyzer->GetView();
+    store->SetValue("view/levels", NameText(NameOf(view.levels)));
+    store->SetValue("view/floor", view.floor);
+    store->SetValue("view/range", view.range);
+    store->SetValue("view/colourMap", NameText(NameOf(soundAnalyzer->GetColourMapShown())));
+    store->SetValue("view/frequencyScale", NameText(NameOf(view.scale)));
+    store->SetValue("view/noteNames", view.noteNames);
+    store->SetValue("view/a4", view.a4);
+    store->SetValue("view/bandLow", view.bandLow ? QVariant(*view.bandLow) : QVariant());
+    store->SetValue("view/bandHigh", view.bandHigh ? QVariant(*view.bandHigh) : QVariant());
 }
 
 // The scales are drawn last, for the analysis settings restored before them.

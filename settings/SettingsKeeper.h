@@ -1,5 +1,6 @@
 // Keeps the user's settings between runs: the analysis settings, the save
-// settings, whether the scales are shown, where the windows are, the chosen
+// settings, the view (levels, colour map, frequency scale, notes, band),
+// whether the scales are shown, where the windows are, the chosen
 // sound devices and input level, and the dialogs' last folder. At start-up it
 // brings them back through the same steps the menu commands take, so every
 // window shows them alike; at quit it stores them again.
@@ -57,12 +58,14 @@ public:
 private:
     void RestoreAnalysisSettings();
     void RestoreSaveSettings();
+    void RestoreViewSettings();
     void RestoreView();
     void RestoreSoundDevices();
     void RestoreDialogFolder();
     void RestoreWindowPlace(WindowRef window);
     void StoreAnalysisSettings();
     void StoreSaveSettings();
+    void StoreViewSettings();
     void StoreSoundDevices();
     void StoreWindowPlace(WindowRef window);
     std::vector<WindowRef> KeptWindows() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 ColourMap MapShown(const ViewSettings& view, bool colourSetting) {
@@ -17,6 +18,9 @@ Band BandShown(const ViewSettings& view, double topHz) {
     double low = std::clamp(view.bandLow.value_or(byDefault), 0.0, high);
     // A band set on a linear scale may start at 0 Hz, where a log scale has no place.
     if (view.scale == FrequencyScale::Log && low <= 0.0) low = std::min(byDefault, high);
+    // A band that a narrower bandwidth (or the log scale's bottom) leaves
+    // empty shows the scale's whole band instead, never no band at all.
+    if (!(low < high)) return {std::min(byDefault, topHz), topHz};
     return {low, high};
 }
 
@@ -53,4 +57,9 @@ std::optional<LevelMapping> LevelMappingNamed(std::string_view name) {
     if (name == "gain") return LevelMapping::Gain;
     if (name == "db") return LevelMapping::Decibels;
     return std::nullopt;
+}
+
+bool IsOfferedRange(double range) {
+    return std::find(std::begin(ViewSettings::sRanges), std::end(ViewSettings::sRanges), range) !=
+           std::end(ViewSettings::sRanges);
 }

@@ -9,6 +9,7 @@
 #include "FrequencyScale.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 enum class LevelMapping { Gain, Decibels };
@@ -21,6 +22,13 @@ struct ViewSettings {
     static constexpr double sHighestFloor = 0.0;
     static constexpr double sLowestLogHz = 20.0;     // the default bottom of the log-like scales
     static constexpr double sDefaultA4 = 440.0;
+    // The pitches A4 may be tuned to, in Hz: every concert pitch in use and
+    // the historical ones from 415 Hz up.
+    static constexpr double sLowestA4 = 400.0;
+    static constexpr double sHighestA4 = 480.0;
+    // The ranges offered, in dB: from a loud scene's contrast to the whole
+    // depth of a 16-bit take and more.
+    static constexpr double sRanges[] = {40.0, 60.0, 80.0, 100.0, 120.0};
 
     LevelMapping levels = LevelMapping::Gain;
     double floor = sDefaultFloor;
@@ -61,3 +69,6 @@ bool ShowsWholeBandLinearly(const ViewSettings& view, double topHz);
 
 std::string_view NameOf(LevelMapping levels);  // "gain", "db"
 std::optional<LevelMapping> LevelMappingNamed(std::string_view name);
+
+// Whether the range is one of those offered.
+bool IsOfferedRange(double range);

@@ -48,9 +48,23 @@ struct Figures {
     int timeMs, panelMs;
 };
 
-// The settings lines at the given save rate and figures.
+// The view's lines below the readout.
+std::vector<TextLine> ViewLines(const std::string& levels, const std::string& map, const std::string& scale,
+                                const std::string& band) {
+    return {TextLine{200, 10, normal, "Levels = " + levels}, TextLine{215, 10, normal, "Colour map = " + map},
+            TextLine{230, 10, normal, "Frequency scale = " + scale}, TextLine{245, 10, normal, "Band shown = " + band}};
+}
+
+// The top of the band at each bandwidth, as the band line writes it.
+std::string TopOfBand(int bandwidthHz) {
+    return bandwidthHz == 22050 ? "22.05 kHz" : bandwidthHz == 11025 ? "11.025 kHz" : "5.5125 kHz";
+}
+
+// The settings lines at the given save rate and figures, with the default view.
 std::vector<TextLine> SettingsLines(const std::string& saveRate, const Figures& f) {
-    return {TextLine{60, 10, normal, "Save AIFF at " + saveRate + " kHz"},
+    std::vector<TextLine> lines = ViewLines("gain", "Grey", "Linear", "0 Hz to " + TopOfBand(f.bandwidthHz));
+    lines.insert(lines.begin(), {
+            TextLine{60, 10, normal, "Save AIFF at " + saveRate + " kHz"},
             TextLine{75, 10, normal, "Transform size = " + std::to_string(f.transformSize)},
             TextLine{90, 10, normal, "Bandwidth = " + std::to_string(f.bandwidthHz) + " Hz"},
             TextLine{105, 10, normal,
@@ -58,7 +72,8 @@ std::vector<TextLine> SettingsLines(const std::string& saveRate, const Figures& 
                          (f.hop == 1 ? " sample" : " samples")},
             TextLine{120, 10, normal, "Frequency Resolution = " + f.frequencyHz + " Hz"},
             TextLine{135, 10, normal, "Time Resolution = " + std::to_string(f.timeMs) + " ms"},
-            TextLine{150, 10, normal, "Duration of one panel = " + std::to_string(f.panelMs) + " ms"}};
+            TextLine{150, 10, normal, "Duration of one panel = " + std::to_string(f.panelMs) + " ms"}});
+    return lines;
 }
 
 // The figures of the default settings in the main window's own width (900).
@@ -197,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RewriteCase{"Overlap", [](DataWindow& d) { d.WriteOverlap(); }},
                       RewriteCase{"Resolution", [](DataWindow& d) { d.WriteResolution(); }},
                       RewriteCase{"InputStatus", [](DataWindow& d) { d.WriteInputStatus(""); }},
+                      RewriteCase{"View", [](DataWindow& d) { d.WriteView(); }},
                       RewriteCase{"DrawContent", [](DataWindow& d) { SendDrawContent(d.GetWindow()); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -215,6 +231,58 @@ TEST_F(DataWindowTest, SaysWhyTheInputEndedTheTakeUntilTheNextTakeStarts) {
     harness.Command('rec+');
     EXPECT_EQ(Pixels(), Expected(Window(), lines));
 }
+
+struct ViewLinesCase {
+    const char* name;
+    std::vector<UInt32> commands;
+    std::vector<std::vector<QString>> typed;  // the dialogs' answers, in turn
+    std::vector<TextLine> lines;
+};
+
+class ViewLinesShown : public DataWindowTest, public ::testing::WithParamInterface<ViewLinesCase> {};
+
+// The lines below the readout name the view however it was chosen; only
+// they are compared, since some rows change the bandwidth too.
+TEST_P(ViewLinesShown, NameTheLevelsMapScaleAndBandShown) {
+    std::size_t answer = 0;
+    for (UInt32 command : GetParam().commands) {
+        if (answer < GetParam().typed.size()) harness.ScriptTypedValues(GetParam().typed[answer]);
+        if (command == 'dbfl' || command == 'a4pt' || command == 'band') ++answer;
+        harness.Command(command);
+    }
+    const QImage expected = Expected(Window(), GetParam().lines);
+    EXPECT_EQ(Pixels().copy(0, 186, expected.width(), 67), expected.copy(0, 186, expected.width(), 67));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    View, ViewLinesShown,
+    ::testing::Values(
+        ViewLinesCase{"Defaults", {}, {}, ViewLines("gain", "Grey", "Linear", "0 Hz to 11.025 kHz")},
+        ViewLinesCase{"DecibelsWithATypedFloor",
+                      {'lvdb', 'd060', 'dbfl'},
+                      {{"-93.5"}},
+                      ViewLines("decibels, floor -93.5 dBFS, range 60 dB", "Grey", "Linear", "0 Hz to 11.025 kHz")},
+        ViewLinesCase{"TheFloorAGainStepDown",
+                      {'lvdb', 'gan+'},
+                      {},
+                      ViewLines("decibels, floor -106 dBFS, range 80 dB", "Grey", "Linear", "0 Hz to 11.025 kHz")},
+        ViewLinesCase{"Magma", {'mmag'}, {}, ViewLines("gain", "Magma", "Linear", "0 Hz to 11.025 kHz")},
+        ViewLinesCase{"TheColourToggle", {'colr'}, {}, ViewLines("gain", "Four Colours", "Linear", "0 Hz to 11.025 kHz")},
+        ViewLinesCase{"MelFrom20Hz", {'fsml'}, {}, ViewLines("gain", "Grey", "Mel", "20 Hz to 11.025 kHz")},
+        ViewLinesCase{"NotesOnTheLogScale",
+                      {'fslg', 'notn', 'a4pt', 'band'},
+                      {{"415"}, {"50", "8000"}},
+                      ViewLines("gain", "Grey", "Logarithmic, notes at A4 = 415 Hz", "50 Hz to 8 kHz")},
+        ViewLinesCase{"NotesOnlyOnTheLogScale", {'notn', 'fser'}, {}, ViewLines("gain", "Grey", "ERB-rate", "20 Hz to 11.025 kHz")},
+        ViewLinesCase{"ABandCutByANarrowerBandwidth",
+                      {'band', 'bdw-'},
+                      {{"1000", "9000"}},
+                      ViewLines("gain", "Grey", "Linear", "1 kHz to 5.5125 kHz")},
+        ViewLinesCase{"ABandPastANarrowerBandwidth",
+                      {'band', 'bdw-'},
+                      {{"8000", "10000"}},
+                      ViewLines("gain", "Grey", "Linear", "0 Hz to 5.5125 kHz")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SaveLineCase {
     const char* name;

@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
     Topics, SectionTopic,
     ::testing::Values(TopicCase{"Frequency", 'fqhp', HelpWindow::kHelpFrequency, "HelpFrequency", "Frequency Analysis"},
                       TopicCase{"Time", 'tmhp', HelpWindow::kHelpTime, "HelpTime", "Time Analysis"},
-                      TopicCase{"Section", 'schp', HelpWindow::kHelpSection, "HelpSection", "Include and Exclude"}),
+                      TopicCase{"Section", 'schp', HelpWindow::kHelpSection, "HelpSection", "Include and Exclude"},
+                      TopicCase{"View", 'vwhp', HelpWindow::kHelpView, "HelpView", "Decibel Levels"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 void SendClose(WindowRef window) {

@@ -21,8 +21,8 @@ namespace {
 const char* const kEntries[] = {"MainMenu",      "MainWindow",         "FreqScale",      "TimeScale",
                                 "DataWindow",    "LevelsWindow",       "WindBuffPos",    "AboutBox",
                                 "TarvolinLive",  "HelpGettingStarted", "HelpParameters", "HelpMoving",
-                                "HelpFrequency", "HelpTime",           "HelpSection",    "FrequencyWindow",
-                                "TimeWindow"};
+                                "HelpFrequency", "HelpTime",           "HelpSection",    "HelpView",
+                                "FrequencyWindow", "TimeWindow"};
 
 WindowRef CreateWindowNamed(const char* name) {
     IBNibRef nib = nullptr;
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, Windows,
                          ::testing::Values("MainWindow", "FreqScale", "TimeScale", "DataWindow", "LevelsWindow",
                                            "WindBuffPos", "AboutBox", "TarvolinLive", "HelpGettingStarted",
                                            "HelpParameters", "HelpMoving", "HelpFrequency", "HelpTime",
-                                           "HelpSection", "FrequencyWindow", "TimeWindow"),
+                                           "HelpSection", "HelpView", "FrequencyWindow", "TimeWindow"),
                          [](const auto& info) { return Name(info.param); });
 
 // ---- Controls ----
@@ -214,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, Commands,
                                            "insc", "exsc", "rfqv", "nfqv", "fqbw", "fqhm", "rtmv", "ntmv", "tmit",
                                            "svfp", "svft", "svtp", "svtt", "hsta", "hpar", "hmov", "fqhp", "tmhp",
                                            "schp", "play", "open", "svsl", "expp", "svst", "ov02", "ov04", "ov08",
-                                           "ov16"),
+                                           "ov16", "lvgn", "lvdb", "d040", "d060", "d080", "d100", "d120", "dbfl",
+                                           "mgry", "m4cl", "mgri", "mvir", "mmag", "minf", "mcvd", "fsln", "fslg",
+                                           "fsml", "fser", "notn", "a4pt", "band", "bdsl", "bdwh", "vwhp"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c) {
@@ -249,7 +251,12 @@ TEST_P(CheckableItems, SitAtTheirIndexForCheckMarks) {
 INSTANTIATE_TEST_SUITE_P(InterfaceFile, CheckableItems,
                          ::testing::Values(ItemCase{"insc", 133, 11}, ItemCase{"exsc", 133, 12},
                                            ItemCase{"ov02", 129, 4}, ItemCase{"ov04", 129, 5},
-                                           ItemCase{"ov08", 129, 6}, ItemCase{"ov16", 129, 7}),
+                                           ItemCase{"ov08", 129, 6}, ItemCase{"ov16", 129, 7},
+                                           ItemCase{"lvgn", 130, 3}, ItemCase{"lvdb", 130, 4},
+                                           ItemCase{"d040", 136, 1}, ItemCase{"d120", 136, 5},
+                                           ItemCase{"mgry", 137, 1}, ItemCase{"m4cl", 137, 2},
+                                           ItemCase{"mcvd", 137, 7}, ItemCase{"fsln", 138, 1},
+                                           ItemCase{"fser", 138, 4}, ItemCase{"notn", 138, 6}),
                          [](const auto& info) { return std::string(info.param.command); });
 
 struct KeyCase {
@@ -275,7 +282,13 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, KeyEquivalents,
                                            KeyCase{"SaveSelection", "svsl", "Ctrl+Shift+E"},
                                            KeyCase{"ExportPicture", "expp", "Ctrl+E"},
                                            KeyCase{"RawFrequencyAverage", "rfqv", "Ctrl+Shift+F"},
-                                           KeyCase{"GettingStarted", "hsta", "F1"}),
+                                           KeyCase{"GettingStarted", "hsta", "F1"},
+                                           KeyCase{"DecibelLevels", "lvdb", "Ctrl+D"},
+                                           KeyCase{"GainLevels", "lvgn", "Ctrl+Shift+D"},
+                                           KeyCase{"LogarithmicScale", "fslg", "Ctrl+L"},
+                                           KeyCase{"LinearScale", "fsln", "Ctrl+Shift+L"},
+                                           KeyCase{"ZoomToSelectionsBand", "bdsl", "Ctrl+J"},
+                                           KeyCase{"WholeBand", "bdwh", "Ctrl+Shift+J"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuBar, NoKeyEquivalentTakesTheApplicationsOwnKeys) {

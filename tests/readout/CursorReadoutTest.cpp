@@ -267,4 +267,20 @@ TEST_F(PointerEvents, APageUnderTheStillPointerIsReadAgain) {
     EXPECT_EQ(ShownLine(), ExpectedLine("00:10.457  9991 Hz D#9 +6 c  0.0 dB"));
 }
 
+// The view's A4 names the notes while Note Names is on, and the line is read
+// again as the view's redraw leaves the pointer where it was.
+TEST_F(PointerEvents, NoteNamesCountFromTheViewsA4) {
+    MoveOverMain(kWhere);
+    harness.ScriptTypedValues(std::vector<QString>{"415"});
+    harness.Command('a4pt');
+    EXPECT_EQ(ShownLine(), ExpectedLine(kReadout));
+    harness.Command('notn');
+    EXPECT_EQ(ShownLine(), ExpectedLine("00:00.008  9991 Hz E9 +7 c  0.0 dB"));
+    harness.ScriptTypedValues(std::vector<QString>{"480"});
+    harness.Command('a4pt');
+    EXPECT_EQ(ShownLine(), ExpectedLine("00:00.008  9991 Hz D9 -45 c  0.0 dB"));
+    harness.Command('notn');
+    EXPECT_EQ(ShownLine(), ExpectedLine(kReadout));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "SettingsKeeper.h"
 #include "SoundAnalyzer.h"
 #include "SoundSourceInterface.h"
+#include "ViewMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,6 +67,13 @@ void ChangeEverySetting(AppHarness& harness, const QString& dialogFolder) {
                            'sv22'}) {
         harness.Command(command);
     }
+    for (UInt32 command : {'lvdb', 'd060', 'mmag', 'fslg', 'notn'}) harness.Command(command);
+    for (const auto& [command, typed] : {std::pair{'a4pt', std::vector<QString>{"415"}},
+                                         std::pair{'band', std::vector<QString>{"100", "5000"}},
+                                         std::pair{'dbfl', std::vector<QString>{"-90"}}}) {
+        harness.ScriptTypedValues(typed);
+        harness.Command(command);
+    }
     harness.Key('s');
     SoundSourceInterface& input = *harness.App().GetSoundSourceInterface();
     input.GetGrabComp()->SelectInput("usb-microphone");
@@ -78,7 +89,7 @@ void ChangeEverySetting(AppHarness& harness, const QString& dialogFolder) {
 TEST_F(SettingsFile, EverySettingComesBackInTheNextRunThroughTheFile) {
     const QString dialogFolder = folder.filePath("takes");
     ASSERT_TRUE(QDir().mkpath(dialogFolder));
-    QImage mainPixels, dataPixels;
+    QImage mainPixels, dataPixels, freqScalePixels;
     Rect dataBounds, mainBounds;
     {
         AppHarness first(kRealStore);
@@ -87,6 +98,7 @@ TEST_F(SettingsFile, EverySettingComesBackInTheNextRunThroughTheFile) {
         first.Quit();
         mainPixels = WindowPixels(first.App().GetMainWindow()->GetMainWindow());
         dataPixels = WindowPixels(first.App().GetDataWindow()->GetWindow());
+        freqScalePixels = WindowPixels(first.App().GetMainWindow()->GetFreqScaleWindow());
         dataBounds = GetWindowContentBounds(first.App().GetDataWindow()->GetWindow());
         mainBounds = GetWindowContentBounds(first.App().GetMainWindow()->GetMainWindow());
     }
@@ -102,6 +114,23 @@ TEST_F(SettingsFile, EverySettingComesBackInTheNextRunThroughTheFile) {
     EXPECT_EQ(analyzer.GetPanelSize(), 64);
     EXPECT_EQ(analyzer.GetSpectrumGain(), SoundAnalyzer::sDefaultGain * 64.0);
     EXPECT_TRUE(analyzer.GetColorSpectrum());
+    ViewSettings view;
+    view.levels = LevelMapping::Decibels;
+    view.floor = -90.0;
+    view.range = 60.0;
+    view.map = ColourMap::kMagma;
+    view.scale = FrequencyScale::Log;
+    view.noteNames = true;
+    view.a4 = 415.0;
+    view.bandLow = 100.0;
+    view.bandHigh = 5000.0;
+    EXPECT_EQ(analyzer.GetView(), view);
+    EXPECT_TRUE(IsMenuItemChecked(GetMenuHandle(ViewMenu::kViewMenuID), ViewMenu::kFirstLevelsItem + 1));
+    EXPECT_TRUE(IsMenuItemChecked(GetMenuHandle(ViewMenu::kRangeMenuID), 2));
+    EXPECT_TRUE(IsMenuItemChecked(GetMenuHandle(ViewMenu::kMapMenuID), 5));
+    EXPECT_FALSE(IsMenuItemChecked(GetMenuHandle(ViewMenu::kMapMenuID), 2));
+    EXPECT_TRUE(IsMenuItemChecked(GetMenuHandle(ViewMenu::kScaleMenuID), 2));
+    EXPECT_TRUE(IsMenuItemChecked(GetMenuHandle(ViewMenu::kScaleMenuID), ViewMenu::kNoteNamesItem));
     EXPECT_TRUE(second.App().GetRamSoundBuffer()->GetSaveRate());
     EXPECT_EQ(second.App().GetRamSoundBuffer()->GetSaveFormat(), AIFFfileHandler::kSaveWAV);
     EXPECT_TRUE(second.App().GetMainWindow()->GetScalesShown());
@@ -115,6 +144,7 @@ TEST_F(SettingsFile, EverySettingComesBackInTheNextRunThroughTheFile) {
     // The windows show the restored settings as the commands left them.
     EXPECT_EQ(WindowPixels(second.App().GetMainWindow()->GetMainWindow()), mainPixels);
     EXPECT_EQ(WindowPixels(second.App().GetDataWindow()->GetWindow()), dataPixels);
+    EXPECT_EQ(WindowPixels(second.App().GetMainWindow()->GetFreqScaleWindow()), freqScalePixels);
 }
 
 TEST_F(SettingsFile, ADamagedFileKeepsItsGoodValuesAndDefaultsTheRest) {
@@ -180,6 +210,85 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValueCase{"InputLevelNotANumber", "sound/inputLevel", "nan"}),
     [](const auto& info) { return info.param.name; });
 
+// A view a user may well have left, each value different from its default,
+// at the default analysis settings (grey, the top at 11025 Hz, 64 bins).
+const std::map<QString, QString> kGoodView = {
+    {"view/levels", "db"},        {"view/floor", "-80"},        {"view/range", "60"},
+    {"view/colourMap", "magma"},  {"view/frequencyScale", "mel"}, {"view/noteNames", "true"},
+    {"view/a4", "415"},           {"view/bandLow", "1000"},     {"view/bandHigh", "5000"},
+};
+
+// What the application stores for the default view; no band is stored as none.
+const std::map<QString, QString> kDefaultView = {
+    {"view/levels", "gain"},     {"view/floor", "-100"},          {"view/range", "80"},
+    {"view/colourMap", "grey"},  {"view/frequencyScale", "linear"}, {"view/noteNames", "false"},
+    {"view/a4", "440"},          {"view/bandLow", ""},            {"view/bandHigh", ""},
+};
+
+struct BadViewCase {
+    std::string name;
+    std::map<QString, QString> values;  // over the good view
+    std::vector<QString> defaulted;     // the keys that fall back to their defaults
+};
+
+class BadViewValue : public ::testing::TestWithParam<BadViewCase> {};
+
+TEST_P(BadViewValue, FallsBackToItsDefaultAlone) {
+    std::map<QString, QString> values = kGoodView;
+    for (const auto& [key, value] : GetParam().values) values[key] = value;
+    auto script = ScriptHolding(values);
+    AppHarness harness(script);
+    harness.Quit();
+    const auto& defaulted = GetParam().defaulted;
+    for (const auto& [key, good] : kGoodView) {
+        const bool isDefaulted = std::find(defaulted.begin(), defaulted.end(), key) != defaulted.end();
+        EXPECT_EQ(Stored(*script, key), isDefaulted ? kDefaultView.at(key) : values.at(key)) << key.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsKeeper, BadViewValue,
+    ::testing::Values(
+        BadViewCase{"GoodViewComesBack", {}, {}},
+        BadViewCase{"LevelsOfAnUnknownName", {{"view/levels", "decibels"}}, {"view/levels"}},
+        BadViewCase{"FloorAboveZero", {{"view/floor", "20"}}, {"view/floor"}},
+        BadViewCase{"FloorBelowTheLowest", {{"view/floor", "-201"}}, {"view/floor"}},
+        BadViewCase{"FloorAsText", {{"view/floor", "quiet"}}, {"view/floor"}},
+        BadViewCase{"RangeNotOffered", {{"view/range", "70"}}, {"view/range"}},
+        BadViewCase{"RangeNotANumber", {{"view/range", "nan"}}, {"view/range"}},
+        BadViewCase{"MapOfAnUnknownName", {{"view/colourMap", "rainbow"}}, {"view/colourMap"}},
+        BadViewCase{"MapNameInTheWrongCase", {{"view/colourMap", "Magma"}}, {"view/colourMap"}},
+        BadViewCase{"ScaleOfAnUnknownName", {{"view/frequencyScale", "bark"}}, {"view/frequencyScale"}},
+        BadViewCase{"NoteNamesAsANumber", {{"view/noteNames", "1"}}, {"view/noteNames"}},
+        BadViewCase{"A4BelowTheLowest", {{"view/a4", "300"}}, {"view/a4"}},
+        BadViewCase{"A4NotANumber", {{"view/a4", "nan"}}, {"view/a4"}},
+        BadViewCase{"BandPastTheTop", {{"view/bandHigh", "20000"}}, {"view/bandLow", "view/bandHigh"}},
+        BadViewCase{"BandUpsideDown", {{"view/bandLow", "6000"}}, {"view/bandLow", "view/bandHigh"}},
+        BadViewCase{"BandNarrowerThanTwoBins", {{"view/bandLow", "4900"}}, {"view/bandLow", "view/bandHigh"}},
+        BadViewCase{"BandWithOneEndOnly", {{"view/bandLow", ""}}, {"view/bandLow", "view/bandHigh"}},
+        BadViewCase{"BandFromZeroOnTheLogScale",
+                    {{"view/frequencyScale", "log"}, {"view/bandLow", "0"}},
+                    {"view/bandLow", "view/bandHigh"}},
+        BadViewCase{"BandFromZeroOnTheLinearScale", {{"view/frequencyScale", "linear"}, {"view/bandLow", "0"}}, {}}),
+    [](const auto& info) { return info.param.name; });
+
+// Grey and four colours are the colour setting's maps: a stored one sets it.
+TEST(SettingsKeeper, AStoredGreyOrFourColoursSetsTheColourSetting) {
+    AppHarness harness(ScriptHolding({{"analysis/colour", "false"}, {"view/colourMap", "four-colour"}}));
+    EXPECT_TRUE(harness.App().GetSoundAnalyzer()->GetColorSpectrum());
+    EXPECT_EQ(harness.App().GetSoundAnalyzer()->GetColourMapShown(), ColourMap::kFourColour);
+    EXPECT_TRUE(IsMenuItemChecked(GetMenuHandle(ViewMenu::kMapMenuID), 2));
+    EXPECT_FALSE(IsMenuItemChecked(GetMenuHandle(ViewMenu::kMapMenuID), 1));
+}
+
+// The gain steps are brought back in the gain mapping, so a decibel view
+// stored beside them moves neither the floor nor the gain.
+TEST(SettingsKeeper, GainStepsAndADecibelFloorComeBackApart) {
+    AppHarness harness(ScriptHolding({{"analysis/gainSteps", "3"}, {"view/levels", "db"}, {"view/floor", "-70"}}));
+    EXPECT_EQ(harness.App().GetSoundAnalyzer()->GetSpectrumGain(), SoundAnalyzer::sDefaultGain * 64.0);
+    EXPECT_EQ(harness.App().GetSoundAnalyzer()->GetView().floor, -70.0);
+}
+
 TEST(SettingsKeeper, ResetSettingsStartsWithTheDefaultsAndStoresThem) {
     auto script = ScriptHolding(kGoodValues);
     AppHarness harness(script, true);
@@ -190,6 +299,7 @@ TEST(SettingsKeeper, ResetSettingsStartsWithTheDefaultsAndStoresThem) {
     EXPECT_FALSE(harness.App().GetMainWindow()->GetScalesShown());
     harness.Quit();
     for (const auto& [key, value] : kDefaultValues) EXPECT_EQ(Stored(*script, key), value) << key.toStdString();
+    for (const auto& [key, value] : kDefaultView) EXPECT_EQ(Stored(*script, key), value) << key.toStdString();
 }
 
 TEST(SettingsKeeper, AFolderThatIsGoneLeavesTheDialogsInTheirUsualPlace) {

@@ -61,6 +61,7 @@ void AppHarness::Build(std::function<std::unique_ptr<SoundInputDevice>()> factor
     SetSaveDialogScript([] { return std::nullopt; });
     SetOpenDialogScript([] { return std::nullopt; });
     SetProgressBoxScript([](double) { return true; });
+    ScriptTypedValues(std::nullopt);
     SetSaveQuestionScript([this](const QString& question, const QString&) {
         saveQuestions.push_back(question);
         return saveQuestionAnswer;
@@ -104,6 +105,7 @@ AppHarness::~AppHarness() {
     SetSaveDialogFilterScript(QString());
     SetOpenDialogScript({});
     SetProgressBoxScript({});
+    SetTypedValuesScript({});
     SetSaveQuestionScript({});
     SetRecoveryQuestionScript({});
     SetStandardAlertScript({});
@@ -200,6 +202,13 @@ void AppHarness::ScriptSaveAnswer(std::optional<QString> path, const QString& fi
 
 void AppHarness::ScriptOpenAnswer(std::optional<QString> path) {
     SetOpenDialogScript([path] { return path; });
+}
+
+void AppHarness::ScriptTypedValues(std::optional<std::vector<QString>> texts) {
+    SetTypedValuesScript([this, texts = std::move(texts)](const QString& title, const std::vector<TypedField>&) {
+        typedValueTitles.push_back(title);
+        return texts;
+    });
 }
 
 void AppHarness::ScriptProgress(std::function<bool(double)> script) { SetProgressBoxScript(std::move(script)); }

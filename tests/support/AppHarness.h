@@ -107,6 +107,11 @@ public:
     void ScriptRecoveryAnswer(RecoveryAnswer answer) { recoveryAnswer = answer; }
     // The questions about an unfinished take asked so far.
     const std::vector<QString>& RecoveryQuestions() const { return recoveryQuestions; }
+    // The texts a dialog of typed values answers with, one per field, or
+    // none for Cancel (which it answers unless told).
+    void ScriptTypedValues(std::optional<std::vector<QString>> texts);
+    // The titles of the dialogs of typed values shown so far.
+    const std::vector<QString>& TypedValueTitles() const { return typedValueTitles; }
     // Told each fraction a progress box shows; false cancels. Goes on unless told.
     void ScriptProgress(std::function<bool(double)> script);
     const std::vector<ShownAlert>& Alerts() const { return alerts; }
@@ -127,6 +132,7 @@ private:
     std::vector<QString> saveQuestions;
     RecoveryAnswer recoveryAnswer = RecoveryAnswer::kDiscard;
     std::vector<QString> recoveryQuestions;
+    std::vector<QString> typedValueTitles;
 };
 
 // Pixels of a window's content or of an offscreen image.
