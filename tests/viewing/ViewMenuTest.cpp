@@ -160,9 +160,9 @@ struct TypedCase {
     void (*expect)(ViewSettings&);  // the view before made into the one expected
 };
 
-class Typed : public ViewMenuTest, public ::testing::WithParamInterface<TypedCase> {};
+class TypedChoice : public ViewMenuTest, public ::testing::WithParamInterface<TypedCase> {};
 
-TEST_P(Typed, ValuesWithinTheLimitsAreTaken) {
+TEST_P(TypedChoice, ValuesWithinTheLimitsAreTaken) {
     const TypedCase& c = GetParam();
     Run(c.before);
     ViewSettings expected = View();
@@ -176,7 +176,7 @@ TEST_P(Typed, ValuesWithinTheLimitsAreTaken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ViewMenu, Typed,
+    ViewMenu, TypedChoice,
     ::testing::Values(
         TypedCase{"Floor", {'lvdb'}, 'dbfl', {"-80"}, [](ViewSettings& v) { v.floor = -80.0; }},
         TypedCase{"FloorWithATypographicMinus", {}, 'dbfl', {"\u221262.5"}, [](ViewSettings& v) { v.floor = -62.5; }},
@@ -238,7 +238,8 @@ TEST_P(Refusal, BeepsSaysWhyAndChangesNothing) {
         return;
     }
     ASSERT_EQ(harness.Alerts().size(), 1u);
-    EXPECT_TRUE(harness.Alerts()[0].error.contains(QString::fromUtf8(c.reason))) << harness.Alerts()[0].error.toStdString();
+    const QString& shown = harness.Alerts()[0].error;
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
