@@ -364,6 +364,23 @@ TEST_F(ViewMenuTest, TheToggleAndTheFourColoursItemDrawTheSamePicture) {
     EXPECT_EQ(DataPixels(), data);
 }
 
+// During a take the page is redrawn in the new view at once, and the columns
+// placed live after it follow on in that view, as the redraw at the take's
+// end shows them.
+TEST_F(ViewMenuTest, AChoiceDuringATakeRedrawsTheLivePageAndItsNewColumnsFollow) {
+    SizeWindow(Main().GetMainWindow(), 400, 256, true);
+    harness.Command('rec+');
+    harness.RecordInChunks(std::vector<int16_t>(take.begin(), take.begin() + 882 * 10), 882);
+    const QImage before = MainWindowContent();
+    Run({'fsml', 'lvdb', 'minf'});
+    EXPECT_NE(MainWindowContent(), before);
+    EXPECT_EQ(MainWindowContent(), MainImage());
+    harness.RecordInChunks(std::vector<int16_t>(take.begin() + 882 * 10, take.begin() + 882 * 20), 882);
+    const QImage live = MainWindowContent();
+    harness.Command('rec-');  // redraws the whole window from the start
+    EXPECT_EQ(MainWindowContent(), live);
+}
+
 // In the decibel mapping the gain steps move the floor, 6 dB a step, and the
 // data window follows; the gain itself stays for the gain mapping.
 TEST_F(ViewMenuTest, GainStepsInDecibelsMoveTheFloorAndTheDataWindowFollows) {
