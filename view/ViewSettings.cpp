@@ -26,7 +26,7 @@ Band BandShown(const ViewSettings& view, double topHz) {
 
 std::optional<std::string> BandRefusal(FrequencyScale scale, double low, double high, double topHz, int numBins) {
     if (!(std::isfinite(low) && std::isfinite(high))) return "The band's frequencies must be numbers.";
-    if (high <= low) return "The band's highest frequency must lie above its lowest.";
+    if (high < low) return "The band's highest frequency must lie above its lowest.";
     if (low < 0.0 || high > topHz) {
         return "The band must lie within 0 Hz and the top of the band, " + std::to_string(int(std::lround(topHz))) +
                " Hz.";

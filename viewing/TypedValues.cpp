@@ -37,7 +37,9 @@ Typed<double> TypedFloor(std::string_view text) {
     const std::string limits = "from " + ViewNumber(ViewSettings::sLowestFloor) + " to " +
                                ViewNumber(ViewSettings::sHighestFloor) + " dBFS";
     const std::optional<double> floor = NumberIn(text);
-    if (!floor) return {std::nullopt, Quoted(Trimmed(text)) + " is not a number: type the floor in dBFS, " + limits + "."};
+    if (!floor) {
+        return {std::nullopt, Quoted(Trimmed(text)) + " is not a number: type the floor in dBFS, " + limits + "."};
+    }
     if (*floor < ViewSettings::sLowestFloor || *floor > ViewSettings::sHighestFloor) {
         return {std::nullopt, "The floor must lie " + limits + "."};
     }
@@ -48,7 +50,9 @@ Typed<double> TypedA4(std::string_view text) {
     const std::string limits =
         "from " + ViewNumber(ViewSettings::sLowestA4) + " to " + ViewNumber(ViewSettings::sHighestA4) + " Hz";
     const std::optional<double> a4 = NumberIn(text);
-    if (!a4) return {std::nullopt, Quoted(Trimmed(text)) + " is not a number: type the pitch of A4 in Hz, " + limits + "."};
+    if (!a4) {
+        return {std::nullopt, Quoted(Trimmed(text)) + " is not a number: type the pitch of A4 in Hz, " + limits + "."};
+    }
     if (*a4 < ViewSettings::sLowestA4 || *a4 > ViewSettings::sHighestA4) {
         return {std::nullopt, "The pitch of A4 must lie " + limits + "."};
     }

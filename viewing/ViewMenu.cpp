@@ -118,7 +118,9 @@ void ViewMenu::ShowChoice() {
     }
     MenuRef maps = GetMenuHandle(kMapMenuID);
     const ColourMap shown = analyzer.GetColourMapShown();
-    for (std::size_t i = 0; i < std::size(kMapCommands); ++i) CheckMenuItem(maps, UInt16(i + 1), AllColourMaps()[i] == shown);
+    for (std::size_t i = 0; i < std::size(kMapCommands); ++i) {
+        CheckMenuItem(maps, UInt16(i + 1), AllColourMaps()[i] == shown);
+    }
     MenuRef scales = GetMenuHandle(kScaleMenuID);
     for (std::size_t i = 0; i < std::size(kScaleCommands); ++i) {
         CheckMenuItem(scales, UInt16(i + 1), FrequencyScale(i) == view.scale);

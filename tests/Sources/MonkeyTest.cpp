@@ -11,8 +11,10 @@
 #include "Measuring.h"
 #include "Menus.h"
 #include "RamSoundBuffer.h"
+#include "SectionOfView.h"
 #include "SelectionTable.h"
 #include "Signals.h"
+#include "SoundAnalyzer.h"
 #include "SoundPlayer.h"
 #include "SoundSettingsDialog.h"
 #include "SoundSourceInterface.h"
@@ -507,6 +509,7 @@ private:
             case 'svfp': case 'svtp': case 'svft': case 'svtt':
                 return SectionRefused() || saveAnswer == kFileInAMissingFolder ? 1 : 0;
             case 'svst': return SectionRefused() || saveAnswer == kFileInAMissingFolder || !IsTableOrEmpty() ? 1 : 0;
+            case 'bdsl': return ZoomBeeps();
             default: return 0;
         }
     }
@@ -536,6 +539,20 @@ private:
         MainWindowSelection& selection = *harness->App().GetMainWindow()->GetMainWindowSelection();
         if (!selection.CalculateSampleRange(Buffer().GetBufferNumRecordedShorts(), &first, &count)) return 1;
         return saveAnswer == kFileInAMissingFolder ? 1 : 0;
+    }
+
+    // Zooming to the selection's band beeps without a selection, and for a
+    // band the view cannot show (the dialogs of typed values are cancelled).
+    int ZoomBeeps() {
+        MainWindow& main = *harness->App().GetMainWindow();
+        const MainWindowSelection& selection = *main.GetMainWindowSelection();
+        if (!selection.HasSelection()) return 1;
+        const FrequencyBand band = BandOfSelection(main.GetPageGeometry(), selection.GetSelectionRect());
+        const SoundAnalyzer& analyzer = *harness->App().GetSoundAnalyzer();
+        return BandRefusal(analyzer.GetView().scale, band.low, band.high, analyzer.GetTopFrequency(),
+                           analyzer.GetTransformSize() / 2)
+                   ? 1
+                   : 0;
     }
 
     // A start of playing beeps while recording, or when the selection or the

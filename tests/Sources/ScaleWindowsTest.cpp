@@ -19,17 +19,17 @@
 
 namespace {
 
-using Commands = std::vector<UInt32>;
+using ScaleCommands = std::vector<UInt32>;
 
-bool IsDark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
+bool InkAt(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
 
 // The runs of rows, top to bottom, that hold a dark pixel between columns
 // left and right - 1: one run per label, when no two labels touch.
-std::vector<std::pair<int, int>> InkedRows(const QImage& image, int left, int right) {
+std::vector<std::pair<int, int>> InkedRowRuns(const QImage& image, int left, int right) {
     std::vector<std::pair<int, int>> runs;
     for (int y = 0; y < image.height(); ++y) {
         bool inked = false;
-        for (int x = left; x < right && !inked; ++x) inked = IsDark(image, x, y);
+        for (int x = left; x < right && !inked; ++x) inked = InkAt(image, x, y);
         if (!inked) continue;
         if (!runs.empty() && runs.back().second == y - 1) {
             runs.back().second = y;
@@ -41,14 +41,14 @@ std::vector<std::pair<int, int>> InkedRows(const QImage& image, int left, int ri
 }
 
 // The window's row of a height in pixels above the panel's bottom.
-int RowOf(int panelSize, double position) { return panelSize + 4 - int(std::lround(position)); }
+int ScaleRowOf(int panelSize, double position) { return panelSize + 4 - int(std::lround(position)); }
 
-class ScaleWindowsTest : public SpectrogramFixture {
+class FrequencyScaleWindow : public SpectrogramFixture {
 protected:
     void SetUp() override { harness.Key('s'); }
     QImage Freq() { return WindowPixels(Main().GetFreqScaleWindow()); }
     int PanelSize() { return Analyzer().GetPanelSize(); }
-    void Run(const Commands& commands, std::optional<std::vector<QString>> typed = std::nullopt) {
+    void Run(const ScaleCommands& commands, std::optional<std::vector<QString>> typed = std::nullopt) {
         harness.ScriptTypedValues(std::move(typed));
         for (UInt32 command : commands) harness.Command(command);
     }
@@ -56,28 +56,29 @@ protected:
     // two labels overlap or touch.
     template <typename TickList>
     void ExpectOneLabelPerTick(const QImage& image, int left, int right, const TickList& ticks) {
-        const auto runs = InkedRows(image, left, right);
+        const auto runs = InkedRowRuns(image, left, right);
         ASSERT_EQ(runs.size(), ticks.size());
         for (std::size_t i = 0; i < ticks.size(); ++i) {
             const auto& run = runs[runs.size() - 1 - i];  // the ticks rise, the rows fall
-            const int y = RowOf(PanelSize(), ticks[i].position);
+            const int y = ScaleRowOf(PanelSize(), ticks[i].position);
             EXPECT_LE(run.first, y) << ticks[i].label;
             EXPECT_GE(run.second, y) << ticks[i].label;
         }
     }
 };
 
-struct TicksCase {
+struct FrequencyTicksCase {
     const char* name;
-    Commands commands;
+    ScaleCommands commands;
     std::optional<std::vector<QString>> typed;
 };
 
-class Ticks : public ScaleWindowsTest, public ::testing::WithParamInterface<TicksCase> {};
+class FrequencyTicksShown : public FrequencyScaleWindow,
+                            public ::testing::WithParamInterface<FrequencyTicksCase> {};
 
 // The ticks are those of the scale and band shown: each meets the axis at
 // its frequency's height, and its label stands apart from its neighbours'.
-TEST_P(Ticks, FollowTheScaleAndBandAndNeverCrowd) {
+TEST_P(FrequencyTicksShown, FollowTheScaleAndBandAndNeverCrowd) {
     Run(GetParam().commands, GetParam().typed);
     const PageGeometry page = Main().GetPageGeometry();
     ASSERT_FALSE(page.ShowsWholeBandLinearly());
@@ -85,39 +86,41 @@ TEST_P(Ticks, FollowTheScaleAndBandAndNeverCrowd) {
     const int panelSize = PanelSize();
     const std::vector<Tick> ticks =
         view.scale == FrequencyScale::Log && view.noteNames
-            ? NoteTicks(page.LowestFrequency(), page.HighestFrequency(), panelSize, ScaleWindows::sLabelSpacing,
+            ? NoteTicks(page.LowestFrequency(), page.HighestFrequency(), panelSize, ::ScaleWindows::sLabelSpacing,
                         view.a4)
             : FrequencyTicks(page.GetFrequencyScale(), page.LowestFrequency(), page.HighestFrequency(), panelSize,
-                             ScaleWindows::sLabelSpacing);
+                             ::ScaleWindows::sLabelSpacing);
     ASSERT_GE(ticks.size(), 2u);
     const QImage image = Freq();
     ASSERT_EQ(image.height(), panelSize + 10);
     const int axis = image.width() - 3;
-    for (int y = 4; y <= panelSize + 4; ++y) EXPECT_TRUE(IsDark(image, axis, y)) << "axis at " << y;
+    for (int y = 4; y <= panelSize + 4; ++y) EXPECT_TRUE(InkAt(image, axis, y)) << "axis at " << y;
     for (const Tick& tick : ticks) {
-        const int y = RowOf(panelSize, tick.position);
-        for (int x = axis - 8; x <= axis; ++x) EXPECT_TRUE(IsDark(image, x, y)) << tick.label << " at " << x;
+        const int y = ScaleRowOf(panelSize, tick.position);
+        for (int x = axis - 8; x <= axis; ++x) EXPECT_TRUE(InkAt(image, x, y)) << tick.label << " at " << x;
     }
     ExpectOneLabelPerTick(image, 0, axis - 8, ticks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ScaleWindows, Ticks,
-    ::testing::Values(TicksCase{"Logarithmic", {'fslg'}, std::nullopt},
-                      TicksCase{"Mel", {'fsml'}, std::nullopt},
-                      TicksCase{"ErbRate", {'fser'}, std::nullopt},
-                      TicksCase{"LinearBand", {'band'}, std::vector<QString>{"1000", "5000"}},
-                      TicksCase{"LogarithmicNotes", {'fslg', 'notn'}, std::nullopt},
-                      TicksCase{"NotesFromA4At415", {'fslg', 'notn', 'a4pt'}, std::vector<QString>{"415"}},
-                      TicksCase{"NotesOfANarrowBand", {'fslg', 'notn', 'band'}, std::vector<QString>{"200", "900"}},
-                      TicksCase{"MelOnShortPanels", {'pan-', 'pan-', 'fsml'}, std::nullopt},
-                      TicksCase{"LogarithmicOnTallPanelsAtTheWidestBandwidth", {'pan+', 'pan+', 'bdw+', 'fslg'},
+    ScaleWindows, FrequencyTicksShown,
+    ::testing::Values(FrequencyTicksCase{"Logarithmic", {'fslg'}, std::nullopt},
+                      FrequencyTicksCase{"Mel", {'fsml'}, std::nullopt},
+                      FrequencyTicksCase{"ErbRate", {'fser'}, std::nullopt},
+                      FrequencyTicksCase{"LinearBand", {'band'}, std::vector<QString>{"1000", "5000"}},
+                      FrequencyTicksCase{"LogarithmicNotes", {'fslg', 'notn'}, std::nullopt},
+                      FrequencyTicksCase{"NotesFromA4At415", {'fslg', 'notn', 'a4pt'}, std::vector<QString>{"415"}},
+                      FrequencyTicksCase{"NotesOfANarrowBand", {'fslg', 'notn', 'band'},
+                                         std::vector<QString>{"200", "900"}},
+                      FrequencyTicksCase{"MelOnShortPanels", {'pan-', 'pan-', 'fsml'}, std::nullopt},
+                      FrequencyTicksCase{"LogarithmicOnTallPanelsAtTheWidestBandwidth",
+                                         {'pan+', 'pan+', 'bdw+', 'fslg'},
                                 std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Whatever the map, the gain mapping's linear scale over the whole band is
 // the classic one, pixel for pixel.
-TEST_F(ScaleWindowsTest, TheLinearScaleOverTheWholeBandStaysTheClassicOne) {
+TEST_F(FrequencyScaleWindow, TheLinearScaleOverTheWholeBandStaysTheClassicOne) {
     const QImage classic = Freq();
     ASSERT_EQ(classic.width(), 26);
     Run({'fslg', 'notn'});
@@ -128,18 +131,18 @@ TEST_F(ScaleWindowsTest, TheLinearScaleOverTheWholeBandStaysTheClassicOne) {
     EXPECT_EQ(Freq(), classic);
 }
 
-struct BarCase {
+struct ColourBarCase {
     const char* name;
-    Commands scaleCommands;  // before the decibel mapping
-    Commands barCommands;    // after it
+    ScaleCommands scaleCommands;  // before the decibel mapping
+    ScaleCommands barCommands;    // after it
 };
 
-class ColourBar : public ScaleWindowsTest, public ::testing::WithParamInterface<BarCase> {};
+class ColourBarShown : public FrequencyScaleWindow, public ::testing::WithParamInterface<ColourBarCase> {};
 
 // The bar stands beside the frequencies, which stay as the gain mapping
 // draws them; its rows run through the map drawn from the floor up, and its
 // labels stand apart.
-TEST_P(ColourBar, ShowsTheMapFromTheFloorUpBesideTheFrequencies) {
+TEST_P(ColourBarShown, ShowsTheMapFromTheFloorUpBesideTheFrequencies) {
     Run(GetParam().scaleCommands);
     const QImage frequencies = Freq();
     const int axis = frequencies.width() - 3;
@@ -148,34 +151,34 @@ TEST_P(ColourBar, ShowsTheMapFromTheFloorUpBesideTheFrequencies) {
     const QImage image = Freq();
     const int panelSize = PanelSize();
     EXPECT_EQ(image.copy(0, 0, frequencies.width(), frequencies.height()), frequencies);
-    const int barLeft = axis + ScaleWindows::sBarGap;
+    const int barLeft = axis + ::ScaleWindows::sBarGap;
     const std::array<Rgb, 256>& table = TableOf(Analyzer().GetColourMapShown());
     for (int row = 0; row < panelSize; ++row) {
         const Rgb expected = table[std::size_t(BarIndex(row, panelSize))];
-        for (int x = barLeft; x < barLeft + ScaleWindows::sBarWidth; ++x) {
+        for (int x = barLeft; x < barLeft + ::ScaleWindows::sBarWidth; ++x) {
             const QRgb pixel = image.pixel(x, panelSize + 3 - row);
             ASSERT_EQ((Rgb{std::uint8_t(qRed(pixel)), std::uint8_t(qGreen(pixel)), std::uint8_t(qBlue(pixel))}),
                       expected)
                 << "row " << row << ", x " << x;
         }
     }
-    for (int y = 3; y <= panelSize + 4; ++y) EXPECT_TRUE(IsDark(image, barLeft - 1, y)) << "frame at " << y;
+    for (int y = 3; y <= panelSize + 4; ++y) EXPECT_TRUE(InkAt(image, barLeft - 1, y)) << "frame at " << y;
     const ViewSettings& view = Analyzer().GetView();
-    const auto ticks = DecibelTicks(view.floor, view.range, panelSize, ScaleWindows::sLabelSpacing);
-    ExpectOneLabelPerTick(image, barLeft + ScaleWindows::sBarWidth + 4, image.width(), ticks);
+    const auto ticks = DecibelTicks(view.floor, view.range, panelSize, ::ScaleWindows::sLabelSpacing);
+    ExpectOneLabelPerTick(image, barLeft + ::ScaleWindows::sBarWidth + 4, image.width(), ticks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ScaleWindows, ColourBar,
-    ::testing::Values(BarCase{"GreyBesideTheClassicScale", {}, {}},
-                      BarCase{"MagmaRange60", {}, {'mmag', 'd060'}},
-                      BarCase{"FourColoursFromTheToggle", {}, {'colr'}},
-                      BarCase{"FloorTwoGainStepsDown", {}, {'gan+', 'gan+'}},
-                      BarCase{"ViridisBesideTheLogScale", {'fslg'}, {'mvir', 'd120'}},
-                      BarCase{"CividisOnShortPanels", {'pan-', 'pan-', 'fser'}, {'mcvd', 'd040'}}),
+    ScaleWindows, ColourBarShown,
+    ::testing::Values(ColourBarCase{"GreyBesideTheClassicScale", {}, {}},
+                      ColourBarCase{"MagmaRange60", {}, {'mmag', 'd060'}},
+                      ColourBarCase{"FourColoursFromTheToggle", {}, {'colr'}},
+                      ColourBarCase{"FloorTwoGainStepsDown", {}, {'gan+', 'gan+'}},
+                      ColourBarCase{"ViridisBesideTheLogScale", {'fslg'}, {'mvir', 'd120'}},
+                      ColourBarCase{"CividisOnShortPanels", {'pan-', 'pan-', 'fser'}, {'mcvd', 'd040'}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ScaleWindowsTest, TheBarGoesWithTheDecibelMapping) {
+TEST_F(FrequencyScaleWindow, TheBarGoesWithTheDecibelMapping) {
     const QImage classic = Freq();
     Run({'lvdb'});
     EXPECT_GT(Freq().width(), classic.width());

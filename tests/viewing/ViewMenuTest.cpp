@@ -160,9 +160,9 @@ struct TypedCase {
     void (*expect)(ViewSettings&);  // the view before made into the one expected
 };
 
-class Typed : public ViewMenuTest, public ::testing::WithParamInterface<TypedCase> {};
+class TypedChoice : public ViewMenuTest, public ::testing::WithParamInterface<TypedCase> {};
 
-TEST_P(Typed, ValuesWithinTheLimitsAreTaken) {
+TEST_P(TypedChoice, ValuesWithinTheLimitsAreTaken) {
     const TypedCase& c = GetParam();
     Run(c.before);
     ViewSettings expected = View();
@@ -176,7 +176,7 @@ TEST_P(Typed, ValuesWithinTheLimitsAreTaken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ViewMenu, Typed,
+    ViewMenu, TypedChoice,
     ::testing::Values(
         TypedCase{"Floor", {'lvdb'}, 'dbfl', {"-80"}, [](ViewSettings& v) { v.floor = -80.0; }},
         TypedCase{"FloorWithATypographicMinus", {}, 'dbfl', {"\u221262.5"}, [](ViewSettings& v) { v.floor = -62.5; }},
@@ -238,7 +238,8 @@ TEST_P(Refusal, BeepsSaysWhyAndChangesNothing) {
         return;
     }
     ASSERT_EQ(harness.Alerts().size(), 1u);
-    EXPECT_TRUE(harness.Alerts()[0].error.contains(QString::fromUtf8(c.reason))) << harness.Alerts()[0].error.toStdString();
+    const QString& shown = harness.Alerts()[0].error;
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -361,6 +362,23 @@ TEST_F(ViewMenuTest, TheToggleAndTheFourColoursItemDrawTheSamePicture) {
     harness.Command('m4cl');
     EXPECT_EQ(MainWindowContent(), toggled);
     EXPECT_EQ(DataPixels(), data);
+}
+
+// During a take the page is redrawn in the new view at once, and the columns
+// placed live after it follow on in that view, as the redraw at the take's
+// end shows them.
+TEST_F(ViewMenuTest, AChoiceDuringATakeRedrawsTheLivePageAndItsNewColumnsFollow) {
+    SizeWindow(Main().GetMainWindow(), 400, 256, true);
+    harness.Command('rec+');
+    harness.RecordInChunks(std::vector<int16_t>(take.begin(), take.begin() + 882 * 10), 882);
+    const QImage before = MainWindowContent();
+    Run({'fsml', 'lvdb', 'minf'});
+    EXPECT_NE(MainWindowContent(), before);
+    EXPECT_EQ(MainWindowContent(), MainImage());
+    harness.RecordInChunks(std::vector<int16_t>(take.begin() + 882 * 10, take.begin() + 882 * 20), 882);
+    const QImage live = MainWindowContent();
+    harness.Command('rec-');  // redraws the whole window from the start
+    EXPECT_EQ(MainWindowContent(), live);
 }
 
 // In the decibel mapping the gain steps move the floor, 6 dB a step, and the
