@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+// A namespace of its own, not an unnamed one: the sanitizer build compiles
+// this folder's test files together as one unit, where their names would meet.
+namespace frequency_scale_test {
 
 const FrequencyScale kScales[] = {FrequencyScale::Linear, FrequencyScale::Log, FrequencyScale::Mel,
                                   FrequencyScale::Erb};
@@ -127,4 +129,4 @@ TEST_P(ShowsBandTest, AcceptsRisingBandsTheScaleCanShow) {
 INSTANTIATE_TEST_SUITE_P(Bands, ShowsBandTest, ::testing::ValuesIn(kBands),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace frequency_scale_test

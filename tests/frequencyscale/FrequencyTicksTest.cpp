@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+// A namespace of its own, not an unnamed one: the sanitizer build compiles
+// this folder's test files together as one unit, where their names would meet.
+namespace frequency_ticks_test {
 
 struct Band {
     const char* name;
@@ -193,4 +195,4 @@ TEST_P(FrequencyLabelTest, WritesHzBelowOneKHzAndKHzAbove) {
 INSTANTIATE_TEST_SUITE_P(Frequencies, FrequencyLabelTest, ::testing::ValuesIn(kLabels),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace frequency_ticks_test

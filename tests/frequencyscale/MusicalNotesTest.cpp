@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+// A namespace of its own, not an unnamed one: the sanitizer build compiles
+// this folder's test files together as one unit, where their names would meet.
+namespace musical_notes_test {
 
 // Note numbers as MIDI counts them (A4 69, C4 60) and their names, written
 // out here apart from the code under test.
@@ -176,4 +178,4 @@ TEST_P(NoteTicksTuningTest, LabelOnlyTheCsWhenSpaceIsShort) {
 INSTANTIATE_TEST_SUITE_P(A4, NoteTicksTuningTest, ::testing::ValuesIn(kA4s),
                          [](const auto& info) { return "at" + std::to_string(int(info.param)); });
 
-}  // namespace
+}  // namespace musical_notes_test

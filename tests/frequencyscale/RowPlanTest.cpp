@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+// A namespace of its own, not an unnamed one: the sanitizer build compiles
+// this folder's test files together as one unit, where their names would meet.
+namespace row_plan_test {
 
 constexpr int kBins = 16;
 
@@ -240,4 +242,4 @@ TEST(RowPlanEdges, RefusesABandTheScaleCannotShow) {
     EXPECT_DEATH(RowPlan(FrequencyScale::Linear, 0.0, 1000.0, 0, kBins, 100.0), "failed assertion");
 }
 
-}  // namespace
+}  // namespace row_plan_test

@@ -9,6 +9,7 @@
 #include "Signals.h"
 #include "SpectrogramFixture.h"
 #include "ViewSettings.h"
+#include "frequencyscale/ScaleFormulas.h"
 
 #include <gtest/gtest.h>
 
@@ -19,44 +20,24 @@
 
 namespace {
 
-double Scale(FrequencyScale scale, double hz) {
-    switch (scale) {
-        case FrequencyScale::Linear: return hz;
-        case FrequencyScale::Log: return std::log10(hz);
-        case FrequencyScale::Mel: return 2595.0 * std::log10(1.0 + hz / 700.0);
-        case FrequencyScale::Erb: return 21.4 * std::log10(1.0 + 0.00437 * hz);
-    }
-    return hz;
-}
-
-double Unscale(FrequencyScale scale, double value) {
-    switch (scale) {
-        case FrequencyScale::Linear: return value;
-        case FrequencyScale::Log: return std::pow(10.0, value);
-        case FrequencyScale::Mel: return 700.0 * (std::pow(10.0, value / 2595.0) - 1.0);
-        case FrequencyScale::Erb: return (std::pow(10.0, value / 21.4) - 1.0) / 0.00437;
-    }
-    return value;
-}
-
 // The relative power each row shows, straight from the definitions.
 std::vector<double> RowPowers(const std::vector<double>& relative, double binHz, FrequencyScale scale, double low,
                               double high, int rows) {
     const int bins = int(relative.size());
-    const double bottom = Scale(scale, low), step = (Scale(scale, high) - bottom) / rows;
+    const double bottom = formula::Value(scale, low), step = (formula::Value(scale, high) - bottom) / rows;
     std::vector<double> out(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         const double from = bottom + r * step, to = from + step;
         double largest = -1.0;
         for (int k = 0; k < bins; ++k) {
-            const double s = Scale(scale, k * binHz);
+            const double s = formula::Value(scale, k * binHz);
             if (s >= from && s < to) largest = std::max(largest, relative[std::size_t(k)]);
         }
         if (largest >= 0.0) {
             out[std::size_t(r)] = largest;
             continue;
         }
-        const double centre = Unscale(scale, from + step / 2.0);
+        const double centre = formula::Hz(scale, from + step / 2.0);
         const int below = int(std::floor(centre / binHz));
         if (below + 1 >= bins) {
             out[std::size_t(r)] = relative[std::size_t(bins - 1)];
