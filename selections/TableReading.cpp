@@ -3,9 +3,10 @@
 #include "LabelText.h"
 #include "SelectionTableText.h"
 
-#include <QLocale>
 #include <QStringDecoder>
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -36,10 +37,16 @@ std::optional<QStringList> TextLines(const QByteArray& bytes, SelectionList* lis
     return lines;
 }
 
+// from_chars reads the C locale's numbers only, with no group separators,
+// whatever locale the program runs in.
 std::optional<double> NumberField(const QString& field) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(field.trimmed(), &ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
+    QByteArray text = field.trimmed().toUtf8();
+    if (text.startsWith('+')) text.remove(0, 1);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.isEmpty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
     return value;
 }
 
@@ -62,6 +69,6 @@ TableReading ReadTableBytes(const QByteArray& bytes, double soundSeconds) {
     if (first.startsWith("\xEF\xBB\xBF")) first.remove(0, 3);
     const QByteArray head = first.trimmed();
     const bool label = !head.isEmpty() && (std::isdigit(static_cast<unsigned char>(head[0])) || head[0] == '.' ||
-                                           head[0] == '-' || head[0] == '+');
+                                           head[0] == '-' || head[0] == '+' || head[0] == '\\');
     return label ? ReadLabelText(bytes, soundSeconds) : ReadSelectionTableText(bytes, soundSeconds);
 }

@@ -30,7 +30,8 @@ QString SpanFault(const Selection& s, double soundSeconds);
 // "line N: what" for the line at index (0-based).
 QString LineFault(qsizetype index, const QString& what);
 
-// Reads either format: a file whose first line starts with a number is a
-// label text, any other a selection table. For anything that feeds a table
+// Reads either format: a file whose first line starts with a number (or a
+// backslash, a label's frequency line) is a label text, any other a
+// selection table. For anything that feeds a table
 // from outside, such as a fuzz target.
 TableReading ReadTableBytes(const QByteArray& bytes, double soundSeconds);

@@ -46,8 +46,10 @@ bool SelectionBoxes::DrawWithin(const PageGeometry& page, int64_t pageStart, Rec
     RGBForeColor(&sColour);
     TextSize(sTextSize);
     ClipRect(&clip);
+    // A label may run on past its box's end, at most to its panel's end.
+    const int64_t labelReach = page.PanelSamples();
     for (const Selection& s : model.List().selections) {
-        if (SampleAt(s.end) < from || SampleAt(s.begin) > to) continue;
+        if (SampleAt(s.end) + labelReach < from || SampleAt(s.begin) > to) continue;
         for (const BoxPiece& piece : BoxPieces(page, pageStart, s)) {
             const Rect label = MakeRect(piece.rect.top, piece.rect.left, SInt16(piece.rect.top + sTextSize + 4),
                                         SInt16(page.GetWidth()));
