@@ -288,16 +288,17 @@ void Capabilities::OpenSoundFile(const QString& path) { soundFileOpener->OpenFil
 
 bool Capabilities::MayStartTake() {
     if (!unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kRecording)) return false;
-    if (!selectionsMenu->MayGiveUpTable()) return false;
+    if (selectionsMenu && !selectionsMenu->MayGiveUpTable()) return false;
     soundPlayer->StopPlaying();
     return true;
 }
 
 void Capabilities::TakeStarted() {
     soundFileOpener->ForgetFile();
-    selectionsMenu->TakeStarted();
+    if (selectionsMenu) selectionsMenu->TakeStarted();
 }
 
 bool Capabilities::MayQuit() {
-    return unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kQuitting) && selectionsMenu->MayGiveUpTable();
+    return unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kQuitting) &&
+           (!selectionsMenu || selectionsMenu->MayGiveUpTable());
 }

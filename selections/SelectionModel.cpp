@@ -46,7 +46,7 @@ QVariant SelectionModel::data(const QModelIndex& index, int role) const {
                                                          : s.Field(column);
     if (role == Qt::DisplayRole || role == Qt::EditRole) return text;
     if (role == Qt::TextAlignmentRole && column != columns::kAnnotation) {
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     }
     if (role != sSortRole) return {};
     if (const std::optional<double> number = NumberField(text)) return *number;
@@ -86,8 +86,10 @@ void SelectionModel::Append(std::vector<Selection> made, const QString& what) {
     for (Selection& s : made) {
         Renumber(s, number++);
         s.annotation = OneLine(s.annotation);
-        for (const auto& [column, field] : s.views.empty() ? ViewFields{} : s.views.front()) {
-            if (!columns.contains(column)) columns << column;
+        for (const ViewFields& view : s.views) {
+            for (const auto& field : view) {
+                if (!columns.contains(field.first)) columns << field.first;
+            }
         }
     }
     undoStack.push(NewAppendEdit(*this, std::move(made), columns, what));

@@ -2,15 +2,19 @@
 
 #include "SelectionColumns.h"
 
+#include <cmath>
 #include <map>
 
 namespace {
+
+// Far more than any table holds, and within an int.
+constexpr double kMostSelections = 1e9;
 
 // A selection from the numbers of one line; fault names what is wrong.
 std::optional<Selection> SelectionOfLine(const ViewFields& fields, QString* fault) {
     Selection s;
     const std::optional<double> number = NumberField(fields.at(columns::kSelection));
-    if (!number || *number != double(int(*number)) || *number < 1) {
+    if (!number || *number < 1 || *number > kMostSelections || *number != std::floor(*number)) {
         *fault = QString("the Selection \"%1\" is not a whole number from 1 up").arg(fields.at(columns::kSelection));
         return std::nullopt;
     }

@@ -31,7 +31,8 @@ void ReportFailure(const QString& what, const QString& path, const QString& reas
     std::fprintf(stderr, "TarvolinLive: could not %s \"%s\": %s\n", qPrintable(what), qPrintable(path),
                  qPrintable(reason));
     SysBeep(1);
-    StandardAlert(kAlertStopAlert, QString("The selection table \"%1\" could not be %2.").arg(path, what == "open" ? "opened" : "saved"),
+    const QString done = what == "open" ? QStringLiteral("opened") : QStringLiteral("saved");
+    StandardAlert(kAlertStopAlert, QString("The selection table \"%1\" could not be %2.").arg(path, done),
                   QString("%1%2. %3").arg(reason.left(1).toUpper(), reason.mid(1), outcome), nullptr);
 }
 
@@ -193,7 +194,7 @@ void SelectionsMenu::RecoveryAnswered(bool recovered) {
 
 void SelectionsMenu::OpenTable() {
     if (const std::optional<QString> path =
-            AskOpenFileName("Open Selection Table", QString("%1;;%2;;All files (*)").arg(kSelectionTableFilter, kLabelsFilter))) {
+            AskOpenFileName("Open Selection Table", QString(kSelectionTableFilter) + ";;" + kLabelsFilter + ";;All files (*)")) {
         OpenTableFile(*path);
     }
 }

@@ -106,11 +106,12 @@ TEST(TableText, LabelsReadAsSelectionsAndWriteBackUnchanged) {
     EXPECT_EQ(list.selections[2].number, 3);
     EXPECT_EQ(LabelBytes(list), kLabels);
 
-    // Through the selection table and back, the times, bands and labels stay.
+    // Through the selection table and back, the times and labels stay; the
+    // labels without frequencies now span the whole band.
     const SelectionList table = Read(SelectionTableBytes(list));
-    const QByteArray again = LabelBytes(table);
-    EXPECT_TRUE(again.startsWith("0.500000\t1.000000\towl\n\\\t500.000000\t4000.000000\n2.000000\t2.500000\t\n"));
-    EXPECT_TRUE(again.contains("3.000000\t3.500000\twren song\n"));
+    EXPECT_EQ(LabelBytes(table), "0.500000\t1.000000\towl\n\\\t500.000000\t4000.000000\n"
+                                 "2.000000\t2.500000\t\n\\\t0.000000\t22050.000000\n"
+                                 "3.000000\t3.500000\twren song\n\\\t0.000000\t22050.000000\n");
 }
 
 struct BadCase {
