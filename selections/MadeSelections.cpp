@@ -20,6 +20,17 @@ ViewFields MadeFields(const Selection& s) {
             {columns::kHigh, Text(HertzText(s.high))}};
 }
 
+Selection PlainSelection(double begin, double end, double low, double high, const QString& annotation) {
+    Selection s;
+    s.begin = begin;
+    s.end = end;
+    s.low = low;
+    s.high = high;
+    s.annotation = annotation;
+    s.views = {MadeFields(s)};
+    return s;
+}
+
 Selection MeasuredSelection(const SectionMeasurement& measurement) {
     Selection s;
     s.begin = SampleTime(double(measurement.section.time.begin));
@@ -35,15 +46,8 @@ Selection MeasuredSelection(const SectionMeasurement& measurement) {
 }
 
 Selection DetectedSelection(double begin, double end, double low, double high, double peakSnrDb) {
-    Selection s;
-    s.begin = begin;
-    s.end = end;
-    s.low = low;
-    s.high = high;
-    s.annotation = QStringLiteral("detected");
-    ViewFields view = MadeFields(s);
-    view[columns::kPeakSnr] = Text(DecibelText(peakSnrDb));
-    s.views = {view};
+    Selection s = PlainSelection(begin, end, low, high, QStringLiteral("detected"));
+    s.views.front()[columns::kPeakSnr] = Text(DecibelText(peakSnrDb));
     return s;
 }
 

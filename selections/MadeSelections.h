@@ -11,6 +11,9 @@
 // times and band) from the selection's numbers.
 ViewFields MadeFields(const Selection& s);
 
+// A selection over begin..end seconds in low..high Hz with no measurements.
+Selection PlainSelection(double begin, double end, double low, double high, const QString& annotation = {});
+
 // A selection over the measured section, with every measurement column.
 Selection MeasuredSelection(const SectionMeasurement& measurement);
 

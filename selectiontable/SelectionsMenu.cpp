@@ -97,16 +97,10 @@ void SelectionsMenu::AddSelection() {
     section.mode = SectionMode::kInclude;
     section.time = {first, first + count};
     const Refusable<SectionMeasurement> measurement = MeasureSection(section, core.measuring->GetSettings());
-    Selection made;
-    if (measurement.IsRefused()) {
-        made.begin = SampleTime(double(section.time.begin));
-        made.end = SampleTime(double(section.time.end));
-        made.low = section.band.low;
-        made.high = section.band.high;
-        made.views = {MadeFields(made)};
-    } else {
-        made = MeasuredSelection(measurement.Get());
-    }
+    const Selection made = measurement.IsRefused() ? PlainSelection(SampleTime(double(section.time.begin)),
+                                                                    SampleTime(double(section.time.end)),
+                                                                    section.band.low, section.band.high)
+                                                   : MeasuredSelection(measurement.Get());
     model.Append({made}, QStringLiteral("Add Selection"));
     ShowWindowBehind();
 }

@@ -14,14 +14,7 @@
 namespace modeltest {
 
 Selection Made(double begin, double end, const QString& annotation = {}) {
-    Selection s;
-    s.begin = begin;
-    s.end = end;
-    s.low = 500.0;
-    s.high = 4000.0;
-    s.annotation = annotation;
-    s.views = {MadeFields(s)};
-    return s;
+    return PlainSelection(begin, end, 500.0, 4000.0, annotation);
 }
 
 // What a reader of the table sees: each selection's number, times and annotation.

@@ -16,18 +16,6 @@ namespace tabletexttest {
 
 constexpr double kSoundSeconds = 10.0;
 
-Selection MadeAt(int number, double begin, double end, double low, double high, const QString& annotation) {
-    Selection s;
-    s.number = number;
-    s.begin = begin;
-    s.end = end;
-    s.low = low;
-    s.high = high;
-    s.annotation = annotation;
-    s.views = {MadeFields(s)};
-    return s;
-}
-
 SelectionList Read(const QByteArray& bytes) {
     const TableReading reading = ReadTableBytes(bytes, kSoundSeconds);
     EXPECT_TRUE(reading.table) << reading.fault.toStdString();
@@ -70,8 +58,9 @@ TEST(TableText, ATableMadeHereReadsBackToItsNumbersAndWritesTheSameBytes) {
     SelectionList list;
     list.columns = StandardColumns();
     list.columns << columns::kPeakSnr;
-    list.selections = {MadeAt(1, 0.290249, 1.741497, 344.531, 5943.164, "wren"),
+    list.selections = {PlainSelection(0.290249, 1.741497, 344.531, 5943.164, "wren"),
                        DetectedSelection(2.5, 3.25, 1000.0, 6000.0, 12.5)};
+    Renumber(list.selections[0], 1);
     Renumber(list.selections[1], 2);
     const QByteArray bytes = SelectionTableBytes(list);
     const Rows rows = ReadRows(bytes.toStdString());

@@ -19,13 +19,8 @@ constexpr int kWidth = 40, kPanel = 30, kHop = 32;
 const PageGeometry kPage(MakeRect(0, 0, 2 * kPanel, kWidth), kPanel, 64, 1, 2);
 
 Selection Over(int firstPlace, int endPlace, int lowRow, int highRow) {
-    Selection s;
-    s.begin = double(firstPlace * kHop) / 44100.0;
-    s.end = double(endPlace * kHop) / 44100.0;
-    s.low = lowRow * 735.0;
-    s.high = highRow * 735.0;
-    s.views = {MadeFields(s)};
-    return s;
+    return PlainSelection(double(firstPlace * kHop) / 44100.0, double(endPlace * kHop) / 44100.0, lowRow * 735.0,
+                          highRow * 735.0);
 }
 
 class Boxes : public ::testing::Test {

@@ -46,14 +46,7 @@ std::vector<double> Calls(double seconds) {
 }
 
 Selection At(double begin, double end, double low, double high, const QString& annotation = {}) {
-    Selection s;
-    s.begin = begin;
-    s.end = end;
-    s.low = low;
-    s.high = high;
-    s.annotation = annotation;
-    s.views = {MadeFields(s)};
-    return s;
+    return PlainSelection(begin, end, low, high, annotation);
 }
 
 class SelectionsMenuTest : public ::testing::Test {
