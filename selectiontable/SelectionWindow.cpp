@@ -1,6 +1,5 @@
 #include "SelectionWindow.h"
 
-#include "Menus.h"
 #include "SelectionModel.h"
 
 #include <QAction>
@@ -39,8 +38,6 @@ SelectionWindow::SelectionWindow(SelectionModel& theModel) : model(theModel) {
     remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(remove, &QAction::triggered, [this] { RemoveChosen(); });
     addAction(remove);
-    // The menu's key equivalents work here as in every window of the application.
-    for (QAction* command : AllMenuCommands()) addAction(command);
     QObject::connect(&view, &QTableView::activated, [this](const QModelIndex& index) {
         if (showListener) showListener(NumberAt(index));
     });

@@ -112,7 +112,8 @@ TEST_F(SelectionsMenuTest, TheWindowAddsEditsSortsDeletesAndUndoes) {
     ASSERT_EQ(Model().rowCount(), 1);
     EXPECT_EQ(Model().At(0).number, 1);
 
-    harness->Command('undo');
+    // The menu's key equivalents reach the table from its own window.
+    QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Model().rowCount(), 2);
     harness->Command('undo');
     EXPECT_EQ(Model().At(0).annotation, "");
