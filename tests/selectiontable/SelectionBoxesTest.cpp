@@ -80,7 +80,7 @@ TEST_F(Boxes, RunOnIntoTheNextPanelAndStopAtTheWholePlaces) {
     EXPECT_FALSE(pieces[1].first);
     model.Append({s}, "Add");
     const QImage image = Drawn([](SelectionBoxes& b) { b.DrawOverPage(kPage, 0, kWidth + 5); });
-    EXPECT_TRUE(IsBox(image, 39, kPanel + 9));
+    EXPECT_TRUE(IsBox(image, 39, 9));
     EXPECT_TRUE(IsBox(image, 4, kPanel + 9));
     EXPECT_FALSE(IsBox(image, 5, kPanel + 9)) << "drawn past the places that show a whole transform";
 }

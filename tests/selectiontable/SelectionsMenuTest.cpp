@@ -4,10 +4,12 @@
 // click), Undo and Redo, files saved, opened and offered, and the table of a
 // cut-off take brought back by the take's recovery.
 #include "AppHarness.h"
+#include "BoxPlacement.h"
 #include "FileBackedMemory.h"
 #include "MadeSelections.h"
 #include "MainWindow.h"
 #include "MainWindowSelection.h"
+#include "NumberText.h"
 #include "PageExporter.h"
 #include "RamSoundBuffer.h"
 #include "SelectionColumns.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -98,6 +101,7 @@ TEST_F(SelectionsMenuTest, TheWindowAddsEditsSortsDeletesAndUndoes) {
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, "tawny owl");
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the view takes the editor's text after the key
     EXPECT_EQ(Model().At(0).annotation, "tawny owl");
 
     View().sortByColumn(int(Model().ShownColumns().indexOf(columns::kBegin)), Qt::DescendingOrder);
@@ -135,8 +139,12 @@ TEST_F(SelectionsMenuTest, ADoubleClickOrAStepShowsTheSelectionsPageAndSelectsIt
     Record(25.0);
     Model().Append({At(15.0, 15.5, 1000.0, 3000.0), At(2.0, 2.5, 500.0, 800.0)}, "Add");
     harness->Command('stbl');
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Menu().GetWindow()));
     QSortFilterProxyModel& proxy = Menu().GetWindow().Proxy();
-    QTest::mouseDClick(View().viewport(), Qt::LeftButton, {}, View().visualRect(proxy.index(0, 5)).center());
+    const QPoint row = View().visualRect(proxy.index(0, 5)).center();
+    // The first click chooses the row; the double click on it shows the selection.
+    QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(View().viewport(), Qt::LeftButton, {}, row);
     const int64_t begin = SampleAt(15.0);
     EXPECT_EQ(Main().GetWindowBufferPosition()->GetWindowPositionInBuffer(), begin / kPanelSamples * kPanelSamples);
     int64_t first = 0, end = 0;
@@ -162,8 +170,9 @@ TEST_F(SelectionsMenuTest, ADoubleClickOrAStepShowsTheSelectionsPageAndSelectsIt
 // with the page, where the window's selection does not cover it.
 TEST_F(SelectionsMenuTest, BoxesAreDrawnInTheWindowAndInExportedPages) {
     Record(4.0);
-    // Places 100..599 of panel 0; 1378.125 Hz and 6890.625 Hz are rows 8 and 40 of 128.
-    Model().Append({At(kBegin / kRate, kEnd / kRate, 8 * 22050.0 / 128, 40 * 22050.0 / 128)}, "Add");
+    // Places 100..599 of panel 0; at the default bandwidth of 11025 Hz, rows 8
+    // and 40 of 128 show 689.0625 Hz and 3445.3125 Hz.
+    Model().Append({At(kBegin / kRate, kEnd / kRate, 8 * 11025.0 / 128, 40 * 11025.0 / 128)}, "Add");
     const RGBColor c = SelectionBoxes::sColour;
     const QRgb box = qRgb(c.red >> 8, c.green >> 8, c.blue >> 8);
     const QImage shown = WindowPixels(Main().GetMainWindow());
