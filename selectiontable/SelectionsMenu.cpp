@@ -44,7 +44,8 @@ SelectionsMenu::SelectionsMenu(const Core& theCore)
     window.SetShowListener([this](int number) { ShowSelection(number); });
     Measuring* measuring = core.measuring;
     navigator.SetShownListener([measuring] { measuring->SectionChanged(); });
-    InstallApplicationEventHandler(KeyHandler, 1, kKeyEvents, this, &keyHandler);
+    InstallEventHandler(GetWindowEventTarget(core.mainWindow->GetMainWindow()), KeyHandler, 1, kKeyEvents, this,
+                        &keyHandler);
 }
 
 SelectionsMenu::~SelectionsMenu() {
@@ -66,8 +67,9 @@ void SelectionsMenu::AddCommands(const std::function<void(UInt32, std::function<
     add('ssav', [this] { SaveTable(); });
 }
 
-// Return adds the selection from any of the application's own windows, while
-// recording too; from a text field or a dialog it stays with them.
+// Return in the main window adds its selection, while recording too. The
+// handler sits on the main window, which outlives this menu; from a text
+// field or a dialog the key stays with them.
 OSStatus SelectionsMenu::KeyHandler(EventHandlerCallRef, EventRef event, void* userData) {
     char character = 0;
     UInt32 modifiers = 0;

@@ -131,7 +131,7 @@ TEST_F(SelectionsMenuTest, TheWindowAddsEditsSortsDeletesAndUndoes) {
 
     // Without a selection there is nothing to add.
     Main().GetMainWindowSelection()->SetNoSelection();
-    harness->Key('\r');
+    harness->Key('\r', 0, kEventRawKeyDown, Main().GetMainWindow());
     EXPECT_EQ(harness->Beeps(), 1);
 }
 
