@@ -167,7 +167,7 @@ void Capabilities::ConnectMeasuring() {
 // asks about the table's unsaved edits, after the take's own question.
 void Capabilities::ConnectSelections() {
     selectionsMenu = new SelectionsMenu(
-        {core.mainWindow, core.ramSoundBuffer, measuring, soundFileOpener, takeFile->GetBlock() ? takeFile->GetPath() : QString()});
+        {core.mainWindow, core.ramSoundBuffer, measuring, takeFile->GetBlock() ? takeFile->GetPath() : QString()});
     overlays->Add(selectionsMenu->GetBoxes());
     SelectionsMenu* menu = selectionsMenu;
     soundFileOpener->SetMayOpen([menu] { return menu->MayGiveUpTable(); });

@@ -130,17 +130,24 @@ void SelectionModel::InsertAt(std::size_t index, std::vector<Selection> selectio
     emit Changed();
 }
 
-// From the last index to the first, so that each row removed leaves the
-// indices before it as they were; returned in the order of indices.
+// Runs of neighbouring rows go at once, from the last run to the first, so
+// that each run removed leaves the indices before it as they were. Returned
+// in the order of the rows.
 std::vector<Selection> SelectionModel::TakeAt(const std::vector<std::size_t>& indices) {
-    std::vector<std::size_t> order = indices;
-    std::sort(order.rbegin(), order.rend());
-    std::vector<Selection> taken;
-    for (std::size_t index : order) {
-        beginRemoveRows(QModelIndex(), int(index), int(index));
-        taken.insert(taken.begin(), std::move(list.selections[index]));
-        list.selections.erase(list.selections.begin() + std::ptrdiff_t(index));
+    std::vector<std::size_t> rows = indices;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<Selection> taken(rows.size());
+    for (std::size_t end = rows.size(); end > 0;) {
+        std::size_t start = end - 1;
+        while (start > 0 && rows[start - 1] + 1 == rows[start]) --start;
+        const auto first = list.selections.begin() + std::ptrdiff_t(rows[start]);
+        const auto last = list.selections.begin() + std::ptrdiff_t(rows[end - 1]) + 1;
+        beginRemoveRows(QModelIndex(), int(rows[start]), int(rows[end - 1]));
+        std::move(first, last, taken.begin() + std::ptrdiff_t(start));
+        list.selections.erase(first, last);
         endRemoveRows();
+        end = start;
     }
     emit Changed();
     return taken;

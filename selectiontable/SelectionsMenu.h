@@ -21,7 +21,6 @@
 class MainWindow;
 class Measuring;
 class RamSoundBuffer;
-class SoundFileOpener;
 
 class SelectionsMenu {
 public:
@@ -29,7 +28,6 @@ public:
         MainWindow* mainWindow;
         RamSoundBuffer* ramSoundBuffer;
         Measuring* measuring;
-        SoundFileOpener* soundFileOpener;
         QString takePath;  // the take file's; empty when the take lives in memory
     };
 
