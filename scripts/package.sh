@@ -21,7 +21,7 @@ cp "$deb" .
 deb="$(basename "$deb")"
 
 # Lintian's remarks are printed; only an error fails.
-lintian --fail-on error --info "$deb"
+lintian --fail-on error "$deb"
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
