@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Packs the finished build as the Debian package with CPack (the build itself
-# is not repeated), unpacks it into a temporary root, and checks what a user
-# gets: the files a desktop and a software centre look for, valid metadata,
-# the program's version and batch commands run from there, and a manual page
-# that renders cleanly and names every option the program has.
+# is not repeated), has lintian check it, unpacks it into a temporary root, and
+# checks what a user gets: the files a desktop and a software centre look for,
+# valid metadata, the program's version and batch commands run from there, and
+# a manual page that renders cleanly and names every option the program has.
 set -euo pipefail
 build="$1"
 source="$2"
@@ -21,6 +21,7 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/packages" >"$work/cpa
 deb="$work/packages/tarvolinlive_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $(basename "$deb") was made"
 
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian found errors"; }
 # The dependencies come from the libraries the program links.
 depends="$(dpkg-deb -f "$deb" Depends)"
 for library in libqt6widgets6 libpulse0 libfftw3-single3 libsndfile1 libsoxr0; do
