@@ -14,6 +14,7 @@ packages=(
   libsndfile1-dev libsoxr-dev sox
   desktop-file-utils file
   xvfb xdotool
+  lintian appstream man-db
   fonts-dejavu-core
 )
 

@@ -53,9 +53,11 @@ set(tarvolin_long_tests "StopsByItselfAtFull.*/PipeWire")
 # takes, and the long rows on PipeWire that run alone (a minute's backlog,
 # ten takes with a dialog), prove the server's stream and the program's
 # timing rather than its memory: their PulseAudio rows, and the other takes
-# of the sanitizer pass, run the same code.
+# of the sanitizer pass, run the same code. The package is made from the
+# normal build, as a user gets it; the sanitized program's commands have tests
+# of their own.
 set(tarvolin_unsanitized_tests
-    "ReportsAStallLongerThanTheServerQueue|TenTakesOfTenSeconds|ADialogHeldOpen.*/PipeWire|TakesABacklogWhole.*/PipeWire")
+    "ReportsAStallLongerThanTheServerQueue|TenTakesOfTenSeconds|ADialogHeldOpen.*/PipeWire|TakesABacklogWhole.*/PipeWire|^Package\\.")
 
 # Gives each of the program's tests its labels, runs the timing and busy tests
 # alone, and has ctest start the slow ones first, so that they do not run last
