@@ -6,6 +6,7 @@
 #include "AppHarness.h"
 #include "BoxPlacement.h"
 #include "FileBackedMemory.h"
+#include "GWorldWrapper.h"
 #include "MadeSelections.h"
 #include "MainWindow.h"
 #include "MainWindowSelection.h"
@@ -191,6 +192,28 @@ TEST_F(SelectionsMenuTest, BoxesAreDrawnInTheWindowAndInExportedPages) {
     const Point origin = PageExporter::PanelOrigin(0, 128);
     EXPECT_EQ(picture.pixel(origin.h + 100, origin.v + top), box);
     EXPECT_EQ(picture.pixel(origin.h + 599, origin.v + bottom), box);
+}
+
+// Added during a take, the box stands on the live page at once and stays as
+// the take goes on; the window's image is read, under the selection's inversion.
+TEST_F(SelectionsMenuTest, ASelectionAddedWhileRecordingIsBoxedOnTheLivePage) {
+    harness->Command('rec+');
+    harness->RecordInChunks(Recorded(Calls(2.0)), kChunkSamples);
+    SelectAndReturn(kFrom, kTo);
+    harness->RecordInChunks(Recorded(Calls(1.0)), kChunkSamples);
+    ASSERT_TRUE(harness->App().GetSoundSourceInterface()->GetIsRecording());
+    ASSERT_EQ(Model().rowCount(), 1);
+    const RGBColor c = SelectionBoxes::sColour;
+    const QImage image = ImagePixels(Main().GetGWorld());
+    const auto boxPixels = [&](int x) {
+        int n = 0;
+        for (int y = 0; y < 128; ++y) n += image.pixel(x, y) == qRgb(c.red >> 8, c.green >> 8, c.blue >> 8);
+        return n;
+    };
+    EXPECT_GT(boxPixels(100), 90);
+    EXPECT_GT(boxPixels(599), 90);
+    EXPECT_EQ(boxPixels(99), 0);
+    EXPECT_EQ(boxPixels(700), 0);
 }
 
 struct FormatCase {
