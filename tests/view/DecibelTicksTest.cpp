@@ -31,7 +31,9 @@ TEST_P(Ticks, RunFromTheFloorToTheTopKeepingApart) {
     EXPECT_EQ(ticks.back().position, double(c.pixels));
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         EXPECT_NEAR(ticks[i].position, (ticks[i].db - c.floor) * c.pixels / c.range, 1e-9);
-        if (i > 0) EXPECT_GE(ticks[i].position - ticks[i - 1].position, kSpacing) << ticks[i].label;
+        if (i > 0) {
+            EXPECT_GE(ticks[i].position - ticks[i - 1].position, kSpacing) << ticks[i].label;
+        }
     }
 }
 
