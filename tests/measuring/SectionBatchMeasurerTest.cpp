@@ -213,7 +213,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"BeginNegative", {"--measure", "-1", "1", "FILE"}, 2, "--measure -1 1"},
         FailureCase{"EndBeforeBegin", {"--measure", "1", "0.5", "FILE"}, 2, "--measure 1 0.5"},
         FailureCase{"EmptySection", {"--measure", "1", "1", "FILE"}, 2, "--measure 1 1"},
-        FailureCase{"BeyondTheLongestTake", {"--measure", "0", "1920.5", "FILE"}, 2, "32 minutes"},
         FailureCase{"ShorterThanOneColumn", {"--measure", "0", "0.005", "FILE"}, 2, "shorter than one transform"},
         FailureCase{"BandOneValue", {"--measure", "0", "1", "--band", "100", "FILE"}, 2, "--band 100"},
         FailureCase{"BandUpsideDown", {"--measure", "0", "1", "--band", "5000", "100", "FILE"}, 2, "--band 5000 100"},
@@ -257,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FileIsAFolder", {"--measure", "0", "1", "folder.wav"}, 1, "folder"},
         FailureCase{"FileNotSound", {"--measure", "0", "1", "plain.txt"}, 1, "not a sound file"},
         FailureCase{"FileCutShort", {"--measure", "0", "0.5", "cut.wav"}, 1, "truncated"},
-        FailureCase{"SectionPastTheFilesEnd", {"--measure", "1", "2", "FILE"}, 1, "past the recorded end"}),
+        FailureCase{"SectionPastTheFilesEnd", {"--measure", "1", "2", "FILE"}, 1, "past the recorded end"},
+        FailureCase{"SectionAnHourPastTheFilesEnd", {"--measure", "3600", "3601", "FILE"}, 1, "past the recorded end"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
