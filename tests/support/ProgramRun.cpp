@@ -3,6 +3,19 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+namespace {
+
+ProgramRun Finished(QProcess& process) {
+    process.waitForFinished(120000);
+    return ProgramRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                      QString::fromLocal8Bit(process.readAllStandardOutput()),
+                      QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+}  // namespace
+
 QProcessEnvironment WithoutDisplay() {
     static const QTemporaryDir runtime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -19,8 +32,16 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments, cons
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    process.waitForFinished(120000);
-    return ProgramRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                      QString::fromLocal8Bit(process.readAllStandardOutput()),
-                      QString::fromLocal8Bit(process.readAllStandardError())};
+    return Finished(process);
+}
+
+ProgramRun RunProgramWithDataLimit(const QString& program, const QStringList& arguments, long bytes) {
+    QProcess process;
+    process.setProcessEnvironment(WithoutDisplay());
+    process.setChildProcessModifier([bytes] {
+        const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+        setrlimit(RLIMIT_DATA, &limit);
+    });
+    process.start(program, arguments);
+    return Finished(process);
 }
