@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <iterator>
 #include <set>
 
 class SlidingPercentile {

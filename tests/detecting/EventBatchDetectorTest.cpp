@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sndfile.h>
 
@@ -97,7 +98,7 @@ DetectorSettings With(ColumnSettings columns, FrequencyBand band) {
 }
 
 DetectorSettings EverySetting() {
-    DetectorSettings s = With({256, 1, 64, 0}, {500.0, 8000.0});
+    DetectorSettings s = With({256, 1, 32, 0}, {500.0, 8000.0});
     s.thresholdDb = 8.0;
     s.hysteresisDb = 2.0;
     s.minimumDuration = 0.02;
