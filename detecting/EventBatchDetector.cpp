@@ -27,44 +27,22 @@ const char* const kOptions[] = {kSnr,          kHysteresis,      kMinDuration, k
 
 using Request = EventBatchDetector::Request;
 
-// A setting given as one number, with the values it may take.
-struct NumberOption {
-    const char* name;
-    double DetectorSettings::*setting;
-    double low, high;
-    bool lowIncluded;
-    const char* rule;
-};
-
-const NumberOption kNumberOptions[] = {
-    {kSnr, &DetectorSettings::thresholdDb, 0.0, 200.0, false, "the threshold must be a number of dB above 0, up to 200"},
-    {kHysteresis, &DetectorSettings::hysteresisDb, 0.0, 200.0, true, "the hysteresis must be 0 to 200 dB"},
-    {kMinDuration, &DetectorSettings::minimumDuration, 0.0, EventBatchDetector::sLongestEvent, true,
-     "the shortest event must be 0 to 1920 seconds"},
-    {kMaxDuration, &DetectorSettings::maximumDuration, 0.0, EventBatchDetector::sLongestEvent, false,
-     "the longest event must be above 0 and at most 1920 seconds"},
-    {kMinGap, &DetectorSettings::minimumGap, 0.0, 60.0, true, "the gap must be 0 to 60 seconds"},
-    {kNoiseSeconds, &DetectorSettings::noiseSeconds, 0.0, EventBatchDetector::sLongestNoise, false,
-     "the noise window must be above 0 and at most 60 seconds"},
-    {kNoisePercentile, &DetectorSettings::noisePercentile, 0.0, 100.0, true, "the percentile must be 0 to 100"},
-};
-
 bool ParseNumbers(const QCommandLineParser& parser, DetectorSettings& settings, QString* failure) {
-    for (const NumberOption& option : kNumberOptions) {
-        if (!parser.isSet(option.name)) continue;
-        const QString text = parser.value(option.name);
+    for (const DetectorLimit& limit : DetectorLimits()) {
+        if (!parser.isSet(limit.option)) continue;
+        const QString text = parser.value(limit.option);
         const std::optional<double> value = FiniteNumber(text);
-        const bool above = value && (option.lowIncluded ? *value >= option.low : *value > option.low);
-        if (!above || *value > option.high) {
-            *failure = OptionFailure(option.name, text, option.rule);
+        if (!value || !limit.Allows(*value)) {
+            *failure = OptionFailure(limit.option, text, limit.rule);
             return false;
         }
-        settings.*option.setting = *value;
+        settings.*limit.setting = *value;
     }
-    if (settings.minimumDuration > settings.maximumDuration) {
-        *failure = QString("--min-duration %1 is longer than --max-duration %2: no event could be kept")
+    if (const auto refusal = DurationsRefusal(settings)) {
+        *failure = QString("--min-duration %1 --max-duration %2: %3")
                        .arg(settings.minimumDuration)
-                       .arg(settings.maximumDuration);
+                       .arg(settings.maximumDuration)
+                       .arg(QString::fromStdString(*refusal));
         return false;
     }
     return true;
@@ -146,7 +124,7 @@ BatchCommand EventBatchDetector::Command() { return {kDetect, kOptions}; }
 std::optional<Request> EventBatchDetector::ParseRequest(const QStringList& arguments, QString* failure) {
     QCommandLineParser parser;
     parser.addOption({kDetect, "Detect."});
-    for (const NumberOption& option : kNumberOptions) parser.addOption({option.name, option.rule, "X"});
+    for (const DetectorLimit& limit : DetectorLimits()) parser.addOption({limit.option, limit.rule, "X"});
     SectionBatchMeasurer::AddSectionOptions(parser);
     parser.addPositionalArgument("file", "The sound file searched.");
     if (!parser.parse(SplitPairOptions(arguments, {kBand}))) {

@@ -31,10 +31,6 @@ public:
 
     static constexpr int sUsageStatus = BatchCommand::sUsageStatus;
     static constexpr int sFailureStatus = 1;
-    // The longest event that may be kept, and the longest noise window: what
-    // is held at most, whatever the file's length.
-    static constexpr double sLongestEvent = 1920.0;
-    static constexpr double sLongestNoise = 60.0;
 
     static bool IsCall(int argc, char** argv);
     // The options only the detection takes, so the program's help lists them.

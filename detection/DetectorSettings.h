@@ -5,6 +5,9 @@
 #include "SoundSection.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 struct DetectorSettings {
     // The spectrogram's columns, on the grid through the take's first sample.
@@ -29,3 +32,22 @@ struct DetectorSettings {
 // so N/32 in each bin of an N-point Hann-windowed transform). Digital silence
 // has no noise at all, and against none any sound would be an event.
 double RoundingNoiseEnergy(const DetectorSettings& settings);
+
+// A setting given as one number, with the values it may take. The longest
+// event and the longest noise window bound what is held whatever the sound's
+// length: the event's samples, and the noise window's energies.
+struct DetectorLimit {
+    const char* option;  // its name on the command line, without dashes
+    const char* label;   // its name in a dialog
+    double DetectorSettings::*setting;
+    double low, high;
+    bool lowIncluded;    // whether low itself may be given
+    const char* rule;    // what may be given, as the end of a sentence
+
+    bool Allows(double value) const { return (lowIncluded ? value >= low : value > low) && value <= high; }
+};
+const std::vector<DetectorLimit>& DetectorLimits();
+
+// Why settings whose numbers are each within their limits still find
+// nothing: the shortest event kept is longer than the longest.
+std::optional<std::string> DurationsRefusal(const DetectorSettings& settings);

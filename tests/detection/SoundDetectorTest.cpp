@@ -5,6 +5,7 @@
 #include "FileDetection.h"
 #include "SoundDetector.h"
 #include "SoundFiles.h"
+#include "TakeDetection.h"
 #include "TimeAnalysis.h"
 #include "analysis/AnalysisSignals.h"
 
@@ -95,6 +96,16 @@ TEST_P(SoundArrival, GivesTheSameEventsAtOnceInPiecesFromAFileAndFromTheEnvelope
     const std::vector<DetectedEvent> atOnce = AtOnce(take, settings);
     ASSERT_GE(atOnce.size(), 4u);
     EXPECT_EQ(InPieces(take, settings), atOnce);
+    std::vector<double> told;
+    const auto whole = DetectInTake(take.data(), int64_t(take.size()), settings, [&](double fraction) {
+        told.push_back(fraction);
+        return true;
+    });
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(*whole, atOnce);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), 1.0);
+    EXPECT_FALSE(DetectInTake(take.data(), int64_t(take.size()), settings, [](double) { return false; }));
     EXPECT_EQ(FromTheEnvelope(take, settings), atOnce);
 
     QTemporaryDir folder;
