@@ -79,17 +79,26 @@ bool SetColumns(Request& request, QString* failure) {
 
 bool Write(const std::string& text) { return std::fwrite(text.data(), 1, text.size(), stdout) == text.size(); }
 
-// Each event measured and written as its row as soon as it is told.
+// Each event measured and written as its row as soon as it is told. The
+// header waits for the first row or the file's end, so that a file that
+// cannot be read prints nothing.
 int Detect(const Request& request) {
     const AnalysisSettings analysis = SectionBatchMeasurer::SettingsFor(request.section);
-    bool written = Write(JoinedLine(DetectionTableColumns()));
+    bool written = true, headed = false;
+    const auto write = [&](const std::vector<std::string>& fields) {
+        if (!headed) written = Write(JoinedLine(DetectionTableColumns()));
+        headed = true;
+        written = written && Write(JoinedLine(fields));
+    };
     int selection = 0;
     const FileDetectionResult result =
         DetectInFile(request.file, request.detector, [&](const DetectedEvent& event, const HeldSound& sound) {
             const Refusable<SectionMeasurement> m = MeasureEvent(event, sound, request.detector.band, analysis);
-            written = written && !m.IsRefused() && Write(JoinedLine(DetectionTableFields(++selection, m.Get(), event.peakSnrDb)));
+            if (m.IsRefused()) return written = false;
+            write(DetectionTableFields(++selection, m.Get(), event.peakSnrDb));
             return written;
         });
+    if (!headed && result.failure.isEmpty()) written = Write(JoinedLine(DetectionTableColumns()));
     if (!written || std::fflush(stdout) != 0)
         return BatchFailure("the table could not be written to the standard output.", EventBatchDetector::sFailureStatus);
     if (!result.failure.isEmpty())
