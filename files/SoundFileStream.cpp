@@ -21,10 +21,13 @@ namespace {
 constexpr sf_count_t kBlockFrames = 16384;
 
 // Rounded to the nearest step, halves away from zero, and clipped. Float
-// samples run from -1 to just under 1, as libsndfile reads them.
+// samples run from -1 to just under 1, as libsndfile reads them. Written
+// without a branch, so that the loop over a block is vectorised: adding a
+// half of the value's sign and cutting the fraction off rounds a half away
+// from zero.
 inline int16_t ToSample16(float x) {
     const double scaled = std::clamp(double(x) * 32768.0, -32768.0, 32767.0);
-    return int16_t(scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5);
+    return int16_t(scaled + std::copysign(0.5, scaled));
 }
 
 // libsndfile shortens the length of a WAV or AIFF file whose header promises
@@ -65,6 +68,7 @@ public:
     SF_INFO info{};
     soxr_t resampler = nullptr;
     std::vector<float> interleaved, mono, resampled;
+    const float* block = nullptr;  // the last block in one channel: mono, or the file's own
     std::vector<int16_t> ready;
     std::size_t readyFrom = 0;
     sf_count_t framesRead = 0;
@@ -83,12 +87,14 @@ sf_count_t SoundFileStream::Decoder::NextMonoBlock() {
     if (count <= 0) return 0;
     framesRead += count;
     const int channels = info.channels;
+    block = channels == 1 ? interleaved.data() : mono.data();
+    if (channels == 1) return count;
     const float scale = 1.0f / float(channels);
     for (sf_count_t i = 0; i < count; ++i) {
         const float* frame = interleaved.data() + i * channels;
         float sum = 0.0f;
         for (int c = 0; c < channels; ++c) sum += frame[c];
-        mono[std::size_t(i)] = channels == 1 ? sum : sum * scale;
+        mono[std::size_t(i)] = sum * scale;
     }
     return count;
 }
@@ -101,12 +107,12 @@ void SoundFileStream::Decoder::Emit(const float* samples, std::size_t count) {
 
 bool SoundFileStream::Decoder::Convert(std::size_t count) {
     if (!resampler) {
-        Emit(mono.data(), count);
+        Emit(block, count);
         return true;
     }
     for (std::size_t used = 0; used < count;) {
         std::size_t taken = 0, made = 0;
-        if (soxr_process(resampler, mono.data() + used, count - used, &taken, resampled.data(), resampled.size(),
+        if (soxr_process(resampler, block + used, count - used, &taken, resampled.data(), resampled.size(),
                          &made))
             return false;
         used += taken;
