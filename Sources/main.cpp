@@ -8,16 +8,6 @@
 #include <cstdio>
 #include <exception>
 
-namespace {
-
-QStringList Arguments(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     // Pages are exported, sections measured and calls detected with no display at all, so
     // before one is looked for.
@@ -40,7 +30,7 @@ int main(int argc, char** argv) {
     EventBatchDetector::AddOptions(parser);
     // Help and version need no display; every other error is reported once
     // the application has removed its own options from the arguments.
-    if (parser.parse(Arguments(argc, argv)) && (parser.isSet(help) || parser.isSet(version))) {
+    if (parser.parse(CommandLineArguments(argc, argv)) && (parser.isSet(help) || parser.isSet(version))) {
         QCoreApplication core(argc, argv);
         if (parser.isSet(help)) parser.showHelp(0);
         parser.showVersion();

@@ -53,3 +53,14 @@ int BatchFailure(const QString& failure, int status) {
     std::fprintf(stderr, "TarvolinLive: %s\n", qPrintable(failure));
     return status;
 }
+
+QStringList CommandLineArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+QString ParserFailure(const QCommandLineParser& parser) {
+    const QString text = parser.errorText();
+    return text.endsWith('.') ? text.chopped(1) : text;
+}

@@ -137,7 +137,7 @@ std::optional<Request> EventBatchDetector::ParseRequest(const QStringList& argum
     SectionBatchMeasurer::AddSectionOptions(parser);
     parser.addPositionalArgument("file", "The sound file searched.");
     if (!parser.parse(SplitPairOptions(arguments, {kBand}))) {
-        *failure = parser.errorText().chopped(parser.errorText().endsWith('.') ? 1 : 0);
+        *failure = ParserFailure(parser);
         return std::nullopt;
     }
     Request request;
@@ -150,10 +150,8 @@ std::optional<Request> EventBatchDetector::ParseRequest(const QStringList& argum
 }
 
 int EventBatchDetector::Run(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QString failure;
-    const std::optional<Request> request = ParseRequest(arguments, &failure);
+    const std::optional<Request> request = ParseRequest(CommandLineArguments(argc, argv), &failure);
     if (!request) return BatchFailure(failure + ".", sUsageStatus);
     try {
         return Detect(*request);

@@ -262,7 +262,7 @@ std::optional<PageBatchExporter::Request> PageBatchExporter::ParseRequest(const 
     Request request;
     parser.addOption({kBand, "The band the pages show.", "LOW HIGH"});
     if (!parser.parse(SplitPairOptions(arguments, {kBand}))) {
-        *failure = parser.errorText().chopped(parser.errorText().endsWith('.') ? 1 : 0);
+        *failure = ParserFailure(parser);
         return std::nullopt;
     }
     if (!ParseFile(parser, request, failure) || !ParseSettings(parser, request, failure) ||
@@ -273,10 +273,8 @@ std::optional<PageBatchExporter::Request> PageBatchExporter::ParseRequest(const 
 }
 
 int PageBatchExporter::Run(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QString failure;
-    const std::optional<Request> request = ParseRequest(arguments, &failure);
+    const std::optional<Request> request = ParseRequest(CommandLineArguments(argc, argv), &failure);
     if (!request) return Fail(failure, sUsageStatus);
     try {
         PageBatchExporter exporter(*request);

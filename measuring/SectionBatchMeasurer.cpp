@@ -210,7 +210,7 @@ std::optional<Request> SectionBatchMeasurer::ParseRequest(const QStringList& arg
     AddSectionOptions(parser);
     parser.addPositionalArgument("file", "The sound file measured.");
     if (!parser.parse(SplitPairOptions(arguments, {kMeasure, kBand}))) {
-        *failure = parser.errorText().chopped(parser.errorText().endsWith('.') ? 1 : 0);
+        *failure = ParserFailure(parser);
         return std::nullopt;
     }
     Request request;
@@ -234,10 +234,8 @@ bool SectionBatchMeasurer::ParseSectionOptions(const QCommandLineParser& parser,
 }
 
 int SectionBatchMeasurer::Run(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QString failure;
-    const std::optional<Request> request = ParseRequest(arguments, &failure);
+    const std::optional<Request> request = ParseRequest(CommandLineArguments(argc, argv), &failure);
     if (!request) return BatchFailure(failure + ".", sUsageStatus);
     try {
         return Measure(*request);

@@ -10,6 +10,7 @@
 #include "SoundDetector.h"
 #include "SoundFileReader.h"
 #include "SoundFiles.h"
+#include "UnreadableFiles.h"
 #include "analysis/AnalysisSignals.h"
 #include "analysis/TabSeparatedReader.h"
 
@@ -157,27 +158,9 @@ class DetectFailure : public DetectCommand, public ::testing::WithParamInterface
 
 TEST_P(DetectFailure, GivesOneLineAndItsStatus) {
     ASSERT_TRUE(WriteCalls(Path("take.wav"), {kWav16, 44100, 1}, 1));
-    ASSERT_TRUE(WriteCalls(Path("cut.wav"), {kWav16, 44100, 1}, 1));
-    QFile cut(Path("cut.wav"));
-    ASSERT_TRUE(cut.resize(cut.size() / 2));
-    for (const char* name : {"empty.wav", "plain.txt"}) {
-        QFile file(Path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        if (QString(name) == "plain.txt") file.write("Selection\tView\n");
-    }
-    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.wav"));
-    const QStringList files = {"nowhere.wav", "empty.wav", "folder.wav", "plain.txt", "cut.wav"};
-    QStringList arguments;
-    for (const QString& argument : GetParam().arguments) {
-        if (argument == "FILE") arguments << Path("take.wav");
-        else arguments << (files.contains(argument) ? Path(argument) : argument);
-    }
-    const ProgramRun run = Detect(arguments);
-    EXPECT_EQ(run.status, GetParam().status) << run.err.toStdString();
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.startsWith("TarvolinLive: ")) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(GetParam().says)) << run.err.toStdString();
+    ASSERT_TRUE(MakeUnreadableFiles(folder.path()));
+    ExpectOneLineRefusal(Detect(WithFilePaths(folder.path(), GetParam().arguments)), GetParam().status,
+                         GetParam().says);
 }
 
 INSTANTIATE_TEST_SUITE_P(
