@@ -7,6 +7,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kShadowMemory = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kShadowMemory = true;
+#else
+constexpr bool kShadowMemory = false;
+#endif
+#else
+constexpr bool kShadowMemory = false;
+#endif
+
 ProgramRun Finished(QProcess& process) {
     process.waitForFinished(120000);
     return ProgramRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -38,7 +50,7 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments, cons
 ProgramRun RunProgramWithDataLimit(const QString& program, const QStringList& arguments, long bytes) {
     QProcess process;
     process.setProcessEnvironment(WithoutDisplay());
-    process.setChildProcessModifier([bytes] {
+    if (!kShadowMemory) process.setChildProcessModifier([bytes] {
         const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
         setrlimit(RLIMIT_DATA, &limit);
     });
