@@ -71,7 +71,9 @@ ChildCost RunDetect(const QString& file) {
 }
 
 // A 3 kHz call of a tenth of a second.
-int16_t Call(int64_t i) { return int16_t(std::lround(6000.0 * std::sin(2.0 * std::numbers::pi * 3000.0 * double(i) / kRate))); }
+int16_t Call(int64_t i) {
+    return int16_t(std::lround(6000.0 * std::sin(2.0 * std::numbers::pi * 3000.0 * double(i) / kRate)));
+}
 
 // Calls every 0.7 s over noise, written a block at a time.
 bool WriteCallsInNoise(const QString& path, int format, double seconds, unsigned seed) {

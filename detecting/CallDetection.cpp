@@ -41,6 +41,43 @@ Selection DetectedRow(const DetectedEvent& event, const HeldSound& sound, const 
     return row;
 }
 
+// A typed number in the C locale's writing; nothing when it is not a finite one.
+std::optional<double> TypedNumber(const QString& text) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// The settings typed into Detect...'s fields (the band's ends, then the
+// limits' numbers in order) over now, or nothing with the reason in refusal.
+std::optional<DetectorSettings> TypedSettings(const std::vector<QString>& texts, const DetectorSettings& now,
+                                              QString* refusal) {
+    DetectorSettings typed = now;
+    const std::optional<double> low = TypedNumber(texts[0]), high = TypedNumber(texts[1]);
+    if (!low || !high || *low < 0.0 || *high <= *low || *high > now.band.high ||
+        ColumnBandBins({*low, *high}, now.columns).Count() == 0) {
+        *refusal = QString("The band must run upwards from 0 Hz to %1 Hz at most and hold a bin of the columns.")
+                       .arg(Number(now.band.high));
+        return std::nullopt;
+    }
+    typed.band = {*low, *high};
+    for (std::size_t i = 0; i < DetectorLimits().size(); ++i) {
+        const DetectorLimit& limit = DetectorLimits()[i];
+        const std::optional<double> value = TypedNumber(texts[i + 2]);
+        if (!value || !limit.Allows(*value)) {
+            const QString rule(limit.rule);
+            *refusal = QString("%1 %2%3.").arg(limit.label, rule.left(1).toUpper(), rule.mid(1));
+            return std::nullopt;
+        }
+        typed.*limit.setting = *value;
+    }
+    if (const auto durations = DurationsRefusal(typed)) {
+        *refusal = QString::fromStdString(*durations);
+        return std::nullopt;
+    }
+    return typed;
+}
+
 }  // namespace
 
 CallDetection::CallDetection(const Core& theCore) : core(theCore) {}
@@ -63,44 +100,30 @@ DetectorSettings CallDetection::SettingsNow() const {
     DetectorSettings settings = chosen;
     settings.columns = SectionBatchMeasurer::SettingsFor(request).columns;
     settings.band = SectionBatchMeasurer::DisplayedBand(request.transformSize, request.bandwidth);
-    if (chosenBand) settings.band = {std::min(chosenBand->low, settings.band.high), std::min(chosenBand->high, settings.band.high)};
+    const double top = settings.band.high;
+    if (chosenBand) settings.band = {std::min(chosenBand->low, top), std::min(chosenBand->high, top)};
     return settings;
 }
 
 bool CallDetection::Detect() {
     const DetectorSettings now = SettingsNow();
-    std::vector<TypedField> fields = {{"Lowest (Hz):", Number(now.band.low)}, {"Highest (Hz):", Number(now.band.high)}};
+    std::vector<TypedField> fields = {{"Lowest (Hz):", Number(now.band.low)},
+                                      {"Highest (Hz):", Number(now.band.high)}};
     for (const DetectorLimit& limit : DetectorLimits()) fields.push_back({limit.label, Number(now.*limit.setting)});
     const auto texts = AskTypedValues("Detect Calls",
-                                      "The band searched, in Hz, and the detector's settings. The calls found go into "
-                                      "the selection table.",
+                                      "The band searched, in Hz, and the detector's settings. The calls found go "
+                                      "into the selection table.",
                                       fields);
     if (!texts) return false;
-    DetectorSettings typed = now;
-    bool ok = true;
-    const double low = QLocale::c().toDouble((*texts)[0].trimmed(), &ok);
-    bool okHigh = true;
-    const double high = QLocale::c().toDouble((*texts)[1].trimmed(), &okHigh);
-    const auto refuse = [](const QString& why) {
+    QString refusal;
+    const std::optional<DetectorSettings> typed = TypedSettings(*texts, now, &refusal);
+    if (!typed) {
         SysBeep(1);
-        StandardAlert(kAlertStopAlert, "The calls could not be detected with these settings.", why, nullptr);
+        StandardAlert(kAlertStopAlert, "The calls could not be detected with these settings.", refusal, nullptr);
         return false;
-    };
-    if (!ok || !okHigh || !std::isfinite(low) || !std::isfinite(high) || low < 0.0 || high <= low ||
-        high > now.band.high || ColumnBandBins({low, high}, now.columns).Count() == 0)
-        return refuse(QString("The band must run upwards from 0 Hz to %1 Hz at most and hold a bin of the columns.")
-                          .arg(Number(now.band.high)));
-    for (std::size_t i = 0; i < DetectorLimits().size(); ++i) {
-        const DetectorLimit& limit = DetectorLimits()[i];
-        bool okValue = true;
-        const double value = QLocale::c().toDouble((*texts)[i + 2].trimmed(), &okValue);
-        if (!okValue || !std::isfinite(value) || !limit.Allows(value))
-            return refuse(QString("%1 %2").arg(limit.label, QString(limit.rule).left(1).toUpper() + QString(limit.rule).mid(1) + "."));
-        typed.*limit.setting = value;
     }
-    if (const auto refusal = DurationsRefusal(typed)) return refuse(QString::fromStdString(*refusal));
-    chosen = typed;
-    chosenBand = FrequencyBand{low, high};
+    chosen = *typed;
+    chosenBand = typed->band;
     return DetectTake();
 }
 
@@ -114,7 +137,8 @@ bool CallDetection::DetectTake() {
     const DetectorSettings settings = SettingsNow();
     ProgressBox box("Detecting calls…");
     const int16_t* take = core.ramSoundBuffer->GetStart();
-    const auto events = DetectInTake(take, recorded, settings, [&box](double fraction) { return box.Update(fraction); });
+    const auto events =
+        DetectInTake(take, recorded, settings, [&box](double fraction) { return box.Update(fraction); });
     if (!events) return false;
     AddEvents(*events, {take, 0, recorded}, settings, "Detect Calls");
     return true;
@@ -153,7 +177,9 @@ void CallDetection::StopFollowing() {
     live.reset();
 }
 
-void CallDetection::LiveTimer(EventLoopTimerRef, void* userData) { static_cast<CallDetection*>(userData)->FollowTake(); }
+void CallDetection::LiveTimer(EventLoopTimerRef, void* userData) {
+    static_cast<CallDetection*>(userData)->FollowTake();
+}
 
 // While the take goes on, the columns recorded so far; once it has ended, the
 // last ones and the event still open.

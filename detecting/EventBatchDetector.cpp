@@ -100,7 +100,8 @@ int Detect(const Request& request) {
         });
     if (!headed && result.failure.isEmpty()) written = Write(JoinedLine(DetectionTableColumns()));
     if (!written || std::fflush(stdout) != 0)
-        return BatchFailure("the table could not be written to the standard output.", EventBatchDetector::sFailureStatus);
+        return BatchFailure("the table could not be written to the standard output.",
+                            EventBatchDetector::sFailureStatus);
     if (!result.failure.isEmpty())
         return BatchFailure(QString("could not read \"%1\": %2.").arg(request.file, result.failure),
                             EventBatchDetector::sFailureStatus);

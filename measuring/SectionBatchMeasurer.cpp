@@ -170,14 +170,16 @@ int Measure(const Request& request) {
     if (!part) return BatchFailure(failure, SectionBatchMeasurer::sFailureStatus);
     SoundSection section = SectionBatchMeasurer::SectionFor(request, part->samples.data(), part->numRecorded);
     section.firstHeld = part->firstHeld;
-    const Refusable<SectionMeasurement> measurement = MeasureSection(section, SectionBatchMeasurer::SettingsFor(request));
+    const Refusable<SectionMeasurement> measurement =
+        MeasureSection(section, SectionBatchMeasurer::SettingsFor(request));
     if (measurement.IsRefused()) {
         const Refusal refusal = measurement.GetRefusal();
         return BatchFailure(QString("\"%1\": %2").arg(request.file, RefusalText(refusal)), RefusalStatus(refusal));
     }
     const std::string text = SectionBatchMeasurer::OutputText(request, measurement.Get());
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-        return BatchFailure("the measurement could not be written to the standard output.", SectionBatchMeasurer::sFailureStatus);
+        return BatchFailure("the measurement could not be written to the standard output.",
+                            SectionBatchMeasurer::sFailureStatus);
     return 0;
 }
 

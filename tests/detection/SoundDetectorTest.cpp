@@ -113,14 +113,15 @@ TEST_P(SoundArrival, GivesTheSameEventsAtOnceInPiecesFromAFileAndFromTheEnvelope
     const QString path = folder.filePath("calls.wav");
     ASSERT_TRUE(WriteSoundFile16(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1}, take));
     std::vector<DetectedEvent> fromFile;
-    const FileDetectionResult result = DetectInFile(path, settings, [&](const DetectedEvent& event, const HeldSound& sound) {
+    const auto heldAroundIt = [&](const DetectedEvent& event, const HeldSound& sound) {
         // The event and the filter's reach around it are held when it is told.
         EXPECT_LE(sound.firstHeld, event.begin - AntiAliasReach(settings.columns.stride));
         EXPECT_TRUE(sound.recorded >= event.end + AntiAliasReach(settings.columns.stride) ||
                     sound.recorded == int64_t(take.size()));
         fromFile.push_back(event);
         return true;
-    });
+    };
+    const FileDetectionResult result = DetectInFile(path, settings, heldAroundIt);
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.numSamples, int64_t(take.size()));
     EXPECT_EQ(fromFile, atOnce);
