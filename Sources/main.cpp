@@ -1,4 +1,5 @@
 #include "BatchCommand.h"
+#include "EventBatchDetector.h"
 #include "MainObject.h"
 #include "PageBatchExporter.h"
 #include "SectionBatchMeasurer.h"
@@ -7,21 +8,12 @@
 #include <cstdio>
 #include <exception>
 
-namespace {
-
-QStringList Arguments(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    // Pages are exported and sections measured with no display at all, so
+    // Pages are exported, sections measured and calls detected with no display at all, so
     // before one is looked for.
     if (PageBatchExporter::IsCall(argc, argv)) return PageBatchExporter::Run(argc, argv);
     if (SectionBatchMeasurer::IsCall(argc, argv)) return SectionBatchMeasurer::Run(argc, argv);
+    if (EventBatchDetector::IsCall(argc, argv)) return EventBatchDetector::Run(argc, argv);
     QCoreApplication::setApplicationName("TarvolinLive");
     QCoreApplication::setApplicationVersion(TARVOLIN_VERSION);
     QCommandLineParser parser;
@@ -35,9 +27,10 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument("file", "A sound file to open as the take.", "[file]");
     PageBatchExporter::AddOptions(parser);
     SectionBatchMeasurer::AddOptions(parser);
+    EventBatchDetector::AddOptions(parser);
     // Help and version need no display; every other error is reported once
     // the application has removed its own options from the arguments.
-    if (parser.parse(Arguments(argc, argv)) && (parser.isSet(help) || parser.isSet(version))) {
+    if (parser.parse(CommandLineArguments(argc, argv)) && (parser.isSet(help) || parser.isSet(version))) {
         QCoreApplication core(argc, argv);
         if (parser.isSet(help)) parser.showHelp(0);
         parser.showVersion();
@@ -48,7 +41,8 @@ int main(int argc, char** argv) {
     }
     ToolboxApplication application(argc, argv);
     parser.process(application);
-    const QString stray = StrayOptionFailure(parser, {PageBatchExporter::Command(), SectionBatchMeasurer::Command()});
+    const QString stray = StrayOptionFailure(
+        parser, {PageBatchExporter::Command(), SectionBatchMeasurer::Command(), EventBatchDetector::Command()});
     if (!stray.isEmpty()) {
         std::fprintf(stderr, "TarvolinLive: %s.\n", qPrintable(stray));
         return BatchCommand::sUsageStatus;

@@ -16,7 +16,9 @@ bool SettingsValid(const AnalysisSettings& s) {
            p.minimumLength >= 0.0 && p.minimumGap >= 0.0;
 }
 
-bool RangeValid(const SampleRange& range) { return range.begin >= 0 && range.end >= range.begin; }
+bool RangeValid(const SampleRange& range, int64_t firstHeld) {
+    return range.begin >= firstHeld && range.begin >= 0 && range.end >= range.begin;
+}
 
 bool HoldsAColumn(const SampleRange& piece, const ColumnSettings& columns) {
     return FirstColumnFrom(piece.begin, columns) + columns.Span() <= piece.end;
@@ -37,6 +39,10 @@ BinRange BandBins(const FrequencyBand& band, double binWidth, int lastBin) {
     return bins;
 }
 
+BinRange ColumnBandBins(const FrequencyBand& band, const ColumnSettings& columns) {
+    return BandBins(band, columns.BinWidth(), columns.transformSize / 2 - 1);
+}
+
 int64_t FirstColumnFrom(int64_t sample, const ColumnSettings& columns) {
     const int64_t offset = sample - columns.gridOrigin;
     // Rounds up for offsets on either side of the origin.
@@ -47,7 +53,8 @@ int64_t FirstColumnFrom(int64_t sample, const ColumnSettings& columns) {
 std::optional<Refusal> CheckSection(const SoundSection& section, const AnalysisSettings& settings) {
     if (!SettingsValid(settings)) return Refusal::kInvalidSettings;
     const bool exclude = section.mode == SectionMode::kExclude;
-    if (!RangeValid(section.time) || (exclude && !RangeValid(section.shown))) return Refusal::kInvalidTimeRange;
+    if (!RangeValid(section.time, section.firstHeld) || (exclude && !RangeValid(section.shown, section.firstHeld)))
+        return Refusal::kInvalidTimeRange;
     const int64_t recorded = section.samples ? section.numRecorded : 0;
     const std::vector<SampleRange> pieces = section.Pieces();
     for (const SampleRange& piece : pieces)
@@ -58,7 +65,7 @@ std::optional<Refusal> CheckSection(const SoundSection& section, const AnalysisS
     const FrequencySettings& f = settings.frequency;
     const ColumnSettings& c = settings.columns;
     if (BandBins(section.band, f.BinWidth(), f.transformSize / 2).Count() == 0 ||
-        BandBins(section.band, c.BinWidth(), c.transformSize / 2 - 1).Count() == 0)
+        ColumnBandBins(section.band, c).Count() == 0)
         return Refusal::kEmptyBand;
     return std::nullopt;
 }

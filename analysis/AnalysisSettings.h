@@ -61,6 +61,9 @@ struct BinRange {
     int Count() const { return last - first + 1; }
 };
 BinRange BandBins(const FrequencyBand& band, double binWidth, int lastBin);
+// The bins of the spectrogram's columns (0..N/2-1, as the picture draws them)
+// whose centres lie in the band.
+BinRange ColumnBandBins(const FrequencyBand& band, const ColumnSettings& columns);
 
 // The first sample of the first column that starts at or after sample.
 int64_t FirstColumnFrom(int64_t sample, const ColumnSettings& columns);

@@ -23,7 +23,7 @@ void AddWholeFrames(const SoundSection& section, const std::vector<SampleRange>&
     const int n = frame.Size();
     for (const SampleRange& piece : pieces) {
         for (int64_t start = piece.begin; start + n <= piece.end; start += n / 2) {
-            frame.Transform(section.samples + start, 1);
+            frame.Transform(section.At(start), 1);
             Accumulate(frame, spectrum);
         }
     }
@@ -33,7 +33,7 @@ void AddZeroPaddedPieces(const SoundSection& section, const std::vector<SampleRa
                          FramePower& frame, BandSpectrum& spectrum) {
     for (const SampleRange& piece : pieces) {
         if (piece.Length() < shortest) continue;
-        frame.TransformShort(section.samples + piece.begin, int(piece.Length()));
+        frame.TransformShort(section.At(piece.begin), int(piece.Length()));
         Accumulate(frame, spectrum);
     }
     spectrum.zeroPadded = true;

@@ -13,12 +13,6 @@ namespace {
 const char* const kView = "Spectrogram 1";
 const char* const kChannel = "1";
 
-std::string JoinedLine(const std::vector<std::string>& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "\t" : "") + fields[i];
-    return line + '\n';
-}
-
 std::vector<std::string> SectionFields(int selection, const SoundSection& s) {
     return {std::to_string(selection),
             kView,
@@ -55,6 +49,12 @@ int LastSelection(const QList<QByteArray>& lines) {
 }
 
 }  // namespace
+
+std::string JoinedLine(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "\t" : "") + fields[i];
+    return line + '\n';
+}
 
 const std::vector<std::string>& SelectionTableColumns() {
     static const std::vector<std::string> columns = {

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+// The fields as one line: separated by tabs, ended by a line end.
+std::string JoinedLine(const std::vector<std::string>& fields);
+
 // The header's column names, in order.
 const std::vector<std::string>& SelectionTableColumns();
 

@@ -28,8 +28,12 @@ enum class SectionMode {
 struct SoundSection {
     static constexpr int sSampleRate = 44100;  // the take's rate: mono, 16 bits
 
-    const int16_t* samples = nullptr;  // the take, from its first sample
-    int64_t numRecorded = 0;           // how many samples of it are recorded
+    const int16_t* samples = nullptr;  // the take, from its sample firstHeld on
+    int64_t numRecorded = 0;           // how many samples of it are recorded, from its first
+    // The take's sample that samples points to. A long file is held only in
+    // part: from before the section by the reach of the filter in front of
+    // the bandwidth's stride (AntiAliasReach), which reads silence before it.
+    int64_t firstHeld = 0;
     SampleRange time;                  // the section's (the selection's) samples
     FrequencyBand band;
     SectionMode mode = SectionMode::kInclude;
@@ -41,13 +45,16 @@ struct SoundSection {
     // Include; for Exclude the parts of the shown range before and after it
     // (empty parts left out).
     std::vector<SampleRange> Pieces() const;
+
+    // The take's sample at index sample, counted from the take's first.
+    const int16_t* At(int64_t sample) const { return samples + (sample - firstHeld); }
 };
 
 // Why a section gives no numbers. Every analysis checks the same things in
 // the same order, so a section is refused for one reason everywhere.
 enum class Refusal {
     kInvalidSettings,          // a transform size, hop or threshold out of range
-    kInvalidTimeRange,         // begin after end, or before the take's start
+    kInvalidTimeRange,         // begin after end, or before the take's start or what is held of it
     kPastRecordedEnd,          // part of what is measured is not recorded
     kShorterThanOneTransform,  // no piece holds one whole spectrogram column
     kEmptyBand,                // no bin's centre lies in the band

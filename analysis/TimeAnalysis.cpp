@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-
 double BandEnergy(const FramePower& frame, const BinRange& bins) {
     // Bin 0 stands for both real bins, as in the drawn column; it is added
     // first, as there, and apart from the loop, which then keeps the running
@@ -19,13 +17,15 @@ double BandEnergy(const FramePower& frame, const BinRange& bins) {
     return energy;
 }
 
+namespace {
+
 void AddPiece(const SoundSection& section, const SampleRange& piece, const BinRange& bins, FramePower& frame,
               BandEnvelope& envelope) {
     const ColumnSettings& c = envelope.columns;
     const int64_t first = FirstColumnFrom(piece.begin, c);
     if (first + c.Span() > piece.end) return;
     const std::size_t begin = envelope.times.size();
-    frame.SetSound(section.samples, section.numRecorded);
+    frame.SetSound(section.samples, section.numRecorded - section.firstHeld);
     envelope.pieceStarts.push_back(begin);
     envelope.duration += SampleTime(double(piece.Length()));
     // Sized first and written in place: a sum handed to push_back by
@@ -35,7 +35,7 @@ void AddPiece(const SoundSection& section, const SampleRange& piece, const BinRa
     envelope.energy.resize(begin + count);
     for (std::size_t m = begin; m < begin + count; ++m) {
         const int64_t start = first + int64_t(m - begin) * c.hop;
-        frame.Transform(section.samples + start, c.stride);
+        frame.Transform(section.At(start), c.stride);
         envelope.times[m] = c.ColumnTime(start);
         envelope.energy[m] = BandEnergy(frame, bins);
     }
@@ -80,7 +80,7 @@ Refusable<TimeAnalysis> AnalyseTime(const SoundSection& section, const AnalysisS
     envelope.columns = settings.columns;
     FramePower frame(settings.columns.transformSize);
     envelope.referenceEnergy = 1.5 * frame.FullScaleSinePower();
-    const BinRange bins = BandBins(section.band, settings.columns.BinWidth(), settings.columns.transformSize / 2 - 1);
+    const BinRange bins = ColumnBandBins(section.band, settings.columns);
     for (const SampleRange& piece : section.Pieces()) AddPiece(section, piece, bins, frame, envelope);
     return TimeAnalysis{envelope, MeasureEnvelope(envelope)};
 }

@@ -28,6 +28,12 @@
 #include <limits>
 #include <vector>
 
+class FramePower;
+
+// E of the frame last transformed: the powers of the band's bins summed, bin 0
+// standing for both real bins (0 Hz and half the rate) as in the drawn column.
+double BandEnergy(const FramePower& frame, const BinRange& bins);
+
 struct BandEnvelope {
     ColumnSettings columns;
     std::vector<double> times;        // seconds, one per column, ascending

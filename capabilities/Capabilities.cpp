@@ -17,6 +17,7 @@
 #include "RamSoundBufferProgressBar.h"
 #include "SectionAnalyzer.h"
 #include "SelectionsMenu.h"
+#include "CallDetection.h"
 #include "SettingsKeeper.h"
 #include "SoundAnalyzer.h"
 #include "SoundFileOpener.h"
@@ -173,6 +174,8 @@ void Capabilities::ConnectSelections() {
     soundFileOpener->SetMayOpen([menu] { return menu->MayGiveUpTable(); });
     soundFileOpener->SetOpenedListener([menu](const QString& path) { menu->FileOpened(path); });
     takeRecovery->SetAnsweredListener([menu](bool recovered) { menu->RecoveryAnswered(recovered); });
+    callDetection = new CallDetection({core.soundSourceInterface, core.ramSoundBuffer, core.soundAnalyzer, measuring,
+                                       &selectionsMenu->GetModel()});
 }
 
 // However the view changed (a View menu item, the colour toggle, a gain step
@@ -208,6 +211,8 @@ void Capabilities::Retire() {
     core.mainWindow->SetOverlay(dropoutTicks);
     soundFileOpener->SetMayOpen(nullptr);
     soundFileOpener->SetOpenedListener(nullptr);
+    delete callDetection;
+    callDetection = nullptr;
     delete selectionsMenu;
     selectionsMenu = nullptr;
     delete measuring;
@@ -257,6 +262,7 @@ void Capabilities::AddCommands() {
     const auto add = [this](UInt32 id, std::function<void()> action) { commands.Add(id, std::move(action)); };
     measuring->AddCommands(add);
     selectionsMenu->AddCommands(add);
+    callDetection->AddCommands(add);
     overlapMenu->AddCommands(add);
     viewMenu->AddCommands(add);
 }
@@ -296,6 +302,7 @@ bool Capabilities::MayStartTake() {
 void Capabilities::TakeStarted() {
     soundFileOpener->ForgetFile();
     if (selectionsMenu) selectionsMenu->TakeStarted();
+    if (callDetection) callDetection->TakeStarted();
 }
 
 bool Capabilities::MayQuit() {

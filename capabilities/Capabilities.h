@@ -2,7 +2,8 @@
 // made and connected: opening files and the unsaved-take guard, playback and
 // its cursor, the cursor readout, picture export, the stored settings, the
 // take file with its recovery, the dropouts, measuring the section, the
-// choice of overlap, the View menu, and the selection table. The application object
+// choice of overlap, the View menu, the selection table and the detection of
+// calls into it. The application object
 // creates this place once and hands it the commands, keys and pointer moves
 // it does not handle itself; a new capability is added here, not there.
 #pragma once
@@ -25,6 +26,7 @@ class PlayCursor;
 class RamSoundBuffer;
 class SectionAnalyzer;
 class SelectionsMenu;
+class CallDetection;
 class SettingsKeeper;
 class SoundAnalyzer;
 class SoundFileOpener;
@@ -88,6 +90,7 @@ public:
     DropoutList* GetDropoutList() const { return dropoutList; }
     Measuring* GetMeasuring() const { return measuring; }
     SelectionsMenu* GetSelectionsMenu() const { return selectionsMenu; }
+    CallDetection* GetCallDetection() const { return callDetection; }
 
 private:
     class DropoutShower;
@@ -122,4 +125,5 @@ private:
     OverlapMenu* overlapMenu = nullptr;
     ViewMenu* viewMenu = nullptr;
     SelectionsMenu* selectionsMenu = nullptr;
+    CallDetection* callDetection = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -42,4 +43,24 @@ QString StrayOptionFailure(const QCommandLineParser& parser, std::initializer_li
         if (Takes(command, option)) takers << QString("--%1").arg(command.name);
     }
     return QString("--%1 is used only with %2").arg(option, takers.join(" or "));
+}
+
+QString OptionFailure(const QString& option, const QString& value, const QString& rule) {
+    return QString("--%1 %2: %3").arg(option, value, rule);
+}
+
+int BatchFailure(const QString& failure, int status) {
+    std::fprintf(stderr, "TarvolinLive: %s\n", qPrintable(failure));
+    return status;
+}
+
+QStringList CommandLineArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+QString ParserFailure(const QCommandLineParser& parser) {
+    const QString text = parser.errorText();
+    return text.endsWith('.') ? text.chopped(1) : text;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 #include <span>
@@ -28,3 +29,17 @@ bool IsBatchCall(int argc, char** argv, const char* command);
 // "--transform is used only with --export-pages or --measure". Otherwise
 // an empty text.
 QString StrayOptionFailure(const QCommandLineParser& parser, std::initializer_list<BatchCommand> commands);
+
+// The command line's arguments, the program's name first.
+QStringList CommandLineArguments(int argc, char** argv);
+
+// Why the parser refused the command line, without its closing full stop.
+QString ParserFailure(const QCommandLineParser& parser);
+
+// What is wrong with an option's value, as "--overlap 3: the overlap must be
+// 2, 4, 8 or 16".
+QString OptionFailure(const QString& option, const QString& value, const QString& rule);
+
+// Prints the failure as the program's one line on the error output and
+// returns status.
+int BatchFailure(const QString& failure, int status);

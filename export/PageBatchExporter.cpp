@@ -234,10 +234,11 @@ void PageBatchExporter::AddOptions(QCommandLineParser& parser) {
         {kExportPages, "Writes every page of the file as DIR/page-0001.png, page-0002.png, ... with no display, "
                        "then exits.", "DIR"},
         {kSize, "With --export-pages: the main window area of a page in pixels (default 900x512).", "WxH"},
-        {kTransform, "With --export-pages or --measure: the transform size, 16 to 16384 (default 128).", "N"},
-        {kOverlap, "With --export-pages or --measure: the overlap, 2, 4, 8 or 16; transforms start 1/V of a "
-                   "transform apart (default 2).", "V"},
-        {kBandwidth, "With --export-pages or --measure: the bandwidth, 1, 2 or 4 (default 2).", "B"},
+        {kTransform, "With --export-pages, --measure or --detect: the transform size, 16 to 16384 (default 128).",
+         "N"},
+        {kOverlap, "With --export-pages, --measure or --detect: the overlap, 2, 4, 8 or 16; transforms start 1/V "
+                   "of a transform apart (default 2).", "V"},
+        {kBandwidth, "With --export-pages, --measure or --detect: the bandwidth, 1, 2 or 4 (default 2).", "B"},
         {kPanel, "With --export-pages: the panel size, 32 to 512 (default 128).", "P"},
         {kGainSteps, "With --export-pages: steps of the gain from its start, -8 to 16 (default 0).", "K"},
         {kColour, "With --export-pages: colour instead of grey (the four colours)."},
@@ -261,7 +262,7 @@ std::optional<PageBatchExporter::Request> PageBatchExporter::ParseRequest(const 
     Request request;
     parser.addOption({kBand, "The band the pages show.", "LOW HIGH"});
     if (!parser.parse(SplitPairOptions(arguments, {kBand}))) {
-        *failure = parser.errorText().chopped(parser.errorText().endsWith('.') ? 1 : 0);
+        *failure = ParserFailure(parser);
         return std::nullopt;
     }
     if (!ParseFile(parser, request, failure) || !ParseSettings(parser, request, failure) ||
@@ -272,10 +273,8 @@ std::optional<PageBatchExporter::Request> PageBatchExporter::ParseRequest(const 
 }
 
 int PageBatchExporter::Run(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QString failure;
-    const std::optional<Request> request = ParseRequest(arguments, &failure);
+    const std::optional<Request> request = ParseRequest(CommandLineArguments(argc, argv), &failure);
     if (!request) return Fail(failure, sUsageStatus);
     try {
         PageBatchExporter exporter(*request);

@@ -1,9 +1,5 @@
-// Reads a sound file of any format, rate and channel count that libsndfile
-// knows into 44100 Hz mono 16-bit samples: the channels are averaged, other
-// rates are converted with libsoxr at high quality, and the result is rounded
-// to the nearest step (halves away from zero) and clipped. A 44.1 kHz mono
-// 16-bit file arrives bit for bit. The file is read in blocks, so even a long
-// one costs little memory beyond its samples.
+// Reads a whole sound file, or as much of it as fits, into 44100 Hz mono
+// 16-bit samples, as SoundFileStream decodes it.
 #pragma once
 
 #include <QString>
@@ -32,8 +28,6 @@ public:
     bool GetCutShort() const { return cutShort; }
 
 private:
-    class Session;
-
     QString failure;
     int64_t numSamples = 0;
     double fileSeconds = -1.0;

@@ -4,11 +4,10 @@
 #include "MeasurementText.h"
 #include "PageGeometry.h"
 #include "PairOptions.h"
-#include "RamSoundBuffer.h"
 #include "SectionMeasurement.h"
 #include "SelectionTable.h"
 #include "SoundAnalyzer.h"
-#include "SoundFileReader.h"
+#include "SoundFileStream.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -17,8 +16,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -32,15 +31,9 @@ const char* const kSpectrum = "spectrum";
 const char* const kEnvelope = "envelope";
 const char* const kOptions[] = {kBand, kAnalysisTransform, kTransform, kOverlap, kBandwidth, kSpectrum, kEnvelope};
 
-// The main window holds at most this much of a file, and so measures no further.
-constexpr double kLongestSeconds = RamSoundBuffer::sBufferNumMinutes * 60.0;
 constexpr double kHighestFrequency = SoundSection::sSampleRate / 2.0;
 
 using Request = SectionBatchMeasurer::Request;
-
-QString Usage(const QString& option, const QString& value, const QString& rule) {
-    return QString("--%1 %2: %3").arg(option, value, rule);
-}
 
 bool ParseTimes(const QCommandLineParser& parser, Request& request, QString* failure) {
     const auto times = NumberPair(parser, kMeasure, "BEGIN and END in seconds", failure);
@@ -48,12 +41,7 @@ bool ParseTimes(const QCommandLineParser& parser, Request& request, QString* fai
     const QString given = parser.values(kMeasure).join(' ');
     std::tie(request.begin, request.end) = *times;
     if (request.begin < 0.0 || request.end <= request.begin) {
-        *failure = Usage(kMeasure, given, "the section must begin at 0 s or later and end after it begins");
-        return false;
-    }
-    if (request.end > kLongestSeconds) {
-        *failure = Usage(kMeasure, given, QString("only the first %1 minutes of a file are held and measured")
-                                              .arg(RamSoundBuffer::sBufferNumMinutes));
+        *failure = OptionFailure(kMeasure, given, "the section must begin at 0 s or later and end after it begins");
         return false;
     }
     return true;
@@ -64,7 +52,7 @@ bool ParseBand(const QCommandLineParser& parser, Request& request, QString* fail
     const auto band = NumberPair(parser, kBand, "LOW and HIGH in Hz", failure);
     if (!band) return false;
     if (band->first < 0.0 || band->second <= band->first || band->second > kHighestFrequency) {
-        *failure = Usage(kBand, parser.values(kBand).join(' '),
+        *failure = OptionFailure(kBand, parser.values(kBand).join(' '),
                          "the band must run upwards from 0 Hz or more to 22050 Hz at most");
         return false;
     }
@@ -107,7 +95,7 @@ bool ParseSizes(const QCommandLineParser& parser, Request& request, QString* fai
         bool ok = false;
         const int value = text.toInt(&ok);
         if (!ok || !IsPowerOfTwoWithin(value, option.low, option.high)) {
-            *failure = Usage(option.name, text, option.rule);
+            *failure = OptionFailure(option.name, text, option.rule);
             return false;
         }
         request.*option.setting = value;
@@ -137,29 +125,36 @@ bool ParseFile(const QCommandLineParser& parser, Request& request, QString* fail
     return true;
 }
 
-int Fail(const QString& failure, int status) {
-    std::fprintf(stderr, "TarvolinLive: %s\n", qPrintable(failure));
-    return status;
-}
+// The section of the file, with the sound on either side of it that the
+// filter before the bandwidth's stride reads for its first and last columns,
+// as it reads the take around a selection in the window: all that is
+// measured, wherever in a file of any length it lies. The file before it is
+// decoded and passed over, so that a converted rate gives the very samples a
+// whole read gives.
+struct HeldPart {
+    std::vector<int16_t> samples;
+    int64_t firstHeld = 0;
+    int64_t numRecorded = 0;  // samples of the file read, from its first
+};
 
-// The file up to the section's end, and the sound past it that the filter
-// before the bandwidth's stride reads for the last columns, as it reads the
-// take around a selection in the window: all that is measured. Its samples,
-// or nothing with the reason in failure.
-std::unique_ptr<int16_t[]> ReadFile(const Request& request, int64_t* numRead, QString* failure) {
-    const int64_t end = std::llround(request.end * SoundSection::sSampleRate);
-    const int64_t held = std::llround(kLongestSeconds * SoundSection::sSampleRate);
-    // At least one sample, so that a section too short to hold one is
-    // refused as such rather than as a file with no sound.
-    const int64_t capacity = std::max<int64_t>(1, std::min(held, end + AntiAliasReach(request.bandwidth)));
-    auto samples = std::make_unique_for_overwrite<int16_t[]>(std::size_t(capacity));
-    SoundFileReader reader;
-    if (reader.Read(request.file, samples.get(), capacity, {}) != SoundFileReader::kRead) {
-        *failure = QString("could not open \"%1\": %2.").arg(request.file, reader.GetFailure());
-        return nullptr;
+std::optional<HeldPart> ReadSection(const Request& request, QString* failure) {
+    const int64_t reach = AntiAliasReach(request.bandwidth);
+    HeldPart part;
+    part.firstHeld = std::max<int64_t>(0, std::llround(request.begin * SoundSection::sSampleRate) - reach);
+    const int64_t end = std::llround(request.end * SoundSection::sSampleRate) + reach;
+    SoundFileStream stream;
+    if (stream.Open(request.file)) {
+        stream.Skip(part.firstHeld);
+        part.samples.resize(std::size_t(std::max<int64_t>(0, end - part.firstHeld)));
+        part.samples.resize(std::size_t(stream.Fill(part.samples.data(), int64_t(part.samples.size()))));
+        part.numRecorded = stream.GetNumSamples();
     }
-    *numRead = reader.GetNumSamples();
-    return samples;
+    if (!stream.GetFailure().isEmpty() || stream.GetNumSamples() == 0) {
+        const QString why = stream.GetFailure().isEmpty() ? QString("the file holds no sound") : stream.GetFailure();
+        *failure = QString("could not open \"%1\": %2.").arg(request.file, why);
+        return std::nullopt;
+    }
+    return part;
 }
 
 // A section past the file's end depends on the file; any other refusal
@@ -171,19 +166,20 @@ int RefusalStatus(Refusal refusal) {
 
 int Measure(const Request& request) {
     QString failure;
-    int64_t numRead = 0;
-    const std::unique_ptr<int16_t[]> samples = ReadFile(request, &numRead, &failure);
-    if (!samples) return Fail(failure, SectionBatchMeasurer::sFailureStatus);
+    const std::optional<HeldPart> part = ReadSection(request, &failure);
+    if (!part) return BatchFailure(failure, SectionBatchMeasurer::sFailureStatus);
+    SoundSection section = SectionBatchMeasurer::SectionFor(request, part->samples.data(), part->numRecorded);
+    section.firstHeld = part->firstHeld;
     const Refusable<SectionMeasurement> measurement =
-        MeasureSection(SectionBatchMeasurer::SectionFor(request, samples.get(), numRead),
-                       SectionBatchMeasurer::SettingsFor(request));
+        MeasureSection(section, SectionBatchMeasurer::SettingsFor(request));
     if (measurement.IsRefused()) {
         const Refusal refusal = measurement.GetRefusal();
-        return Fail(QString("\"%1\": %2").arg(request.file, RefusalText(refusal)), RefusalStatus(refusal));
+        return BatchFailure(QString("\"%1\": %2").arg(request.file, RefusalText(refusal)), RefusalStatus(refusal));
     }
     const std::string text = SectionBatchMeasurer::OutputText(request, measurement.Get());
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-        return Fail("the measurement could not be written to the standard output.", SectionBatchMeasurer::sFailureStatus);
+        return BatchFailure("the measurement could not be written to the standard output.",
+                            SectionBatchMeasurer::sFailureStatus);
     return 0;
 }
 
@@ -195,11 +191,12 @@ void SectionBatchMeasurer::AddOptions(QCommandLineParser& parser) {
     parser.addOptions({
         {kMeasure, "Measures the section from BEGIN to END seconds of the file, with no display, and prints its "
                    "selection table (header and one row), then exits.", "BEGIN END"},
-        {kBand, "With --measure: the section's band in Hz (default: the whole band the window shows). With "
-                "--export-pages: the band the pages show (default: 0 Hz, or 20 Hz on a log, mel or ERB scale, "
-                "to the top of the band).",
+        {kBand, "With --measure or --detect: the section's or the detector's band in Hz (default: the whole band "
+                "the window shows). With --export-pages: the band the pages show (default: 0 Hz, or 20 Hz on a "
+                "log, mel or ERB scale, to the top of the band).",
          "LOW HIGH"},
-        {kAnalysisTransform, "With --measure: the frequency analyses' transform, 256 to 32768 (default 4096).", "N"},
+        {kAnalysisTransform, "With --measure or --detect: the frequency analyses' transform, 256 to 32768 (default "
+                             "4096).", "N"},
         {kSpectrum, "With --measure: print the frequency text instead of the table."},
         {kEnvelope, "With --measure: print the time text instead of the table."},
     });
@@ -209,34 +206,43 @@ BatchCommand SectionBatchMeasurer::Command() { return {kMeasure, kOptions}; }
 
 std::optional<Request> SectionBatchMeasurer::ParseRequest(const QStringList& arguments, QString* failure) {
     QCommandLineParser parser;
-    AddOptions(parser);
-    parser.addOptions({{kTransform, "The transform size.", "N"},
-                       {kOverlap, "The overlap.", "V"},
-                       {kBandwidth, "The bandwidth.", "B"}});
+    parser.addOptions({{kMeasure, "The section.", "BEGIN END"},
+                       {kSpectrum, "The frequency text."},
+                       {kEnvelope, "The time text."}});
+    AddSectionOptions(parser);
     parser.addPositionalArgument("file", "The sound file measured.");
     if (!parser.parse(SplitPairOptions(arguments, {kMeasure, kBand}))) {
-        *failure = parser.errorText().chopped(parser.errorText().endsWith('.') ? 1 : 0);
+        *failure = ParserFailure(parser);
         return std::nullopt;
     }
     Request request;
-    if (!ParseTimes(parser, request, failure) || !ParseBand(parser, request, failure) ||
-        !ParseSizes(parser, request, failure) || !ParseOutput(parser, request, failure) ||
-        !ParseFile(parser, request, failure)) {
+    if (!ParseTimes(parser, request, failure) || !ParseSectionOptions(parser, request, failure) ||
+        !ParseOutput(parser, request, failure) || !ParseFile(parser, request, failure)) {
         return std::nullopt;
     }
     return request;
 }
 
+void SectionBatchMeasurer::AddSectionOptions(QCommandLineParser& parser) {
+    parser.addOptions({{kBand, "The band.", "LOW HIGH"},
+                       {kAnalysisTransform, "The frequency analyses' transform.", "N"},
+                       {kTransform, "The transform size.", "N"},
+                       {kOverlap, "The overlap.", "V"},
+                       {kBandwidth, "The bandwidth.", "B"}});
+}
+
+bool SectionBatchMeasurer::ParseSectionOptions(const QCommandLineParser& parser, Request& request, QString* failure) {
+    return ParseBand(parser, request, failure) && ParseSizes(parser, request, failure);
+}
+
 int SectionBatchMeasurer::Run(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QString failure;
-    const std::optional<Request> request = ParseRequest(arguments, &failure);
-    if (!request) return Fail(failure + ".", sUsageStatus);
+    const std::optional<Request> request = ParseRequest(CommandLineArguments(argc, argv), &failure);
+    if (!request) return BatchFailure(failure + ".", sUsageStatus);
     try {
         return Measure(*request);
     } catch (const std::bad_alloc&) {
-        return Fail(QString("there is not enough memory to read \"%1\".").arg(request->file), sFailureStatus);
+        return BatchFailure(QString("there is not enough memory to read \"%1\".").arg(request->file), sFailureStatus);
     }
 }
 

@@ -2,7 +2,8 @@
 //   TarvolinLive --measure BEGIN END [--band LOW HIGH] [--analysis-transform N]
 //                [--transform N] [--overlap V] [--bandwidth B] [--spectrum | --envelope] FILE
 // and prints the selection table (its header and one row), or the frequency or
-// time text, on standard output. The file is read as Open reads it, and the
+// time text, on standard output. The file is read as Open reads it, of any
+// length: only the section and the filter's reach around it are held. The
 // section is measured by the same analyses, with the same settings, as the
 // main window's selection of those times and that band would be. Without
 // --band the section spans the whole band the main window shows at that
@@ -49,6 +50,12 @@ public:
     static void AddOptions(QCommandLineParser& parser);
     // --measure and the options it takes.
     static BatchCommand Command();
+    // The options of a section's measurement besides its times and output
+    // (--band, --analysis-transform, --transform, --overlap, --bandwidth), for
+    // a command of another that measures sections too: added to its parser,
+    // and read into a request.
+    static void AddSectionOptions(QCommandLineParser& parser);
+    static bool ParseSectionOptions(const QCommandLineParser& parser, Request& request, QString* failure);
     // The request of a command line (the program's name first), or nothing
     // with the reason in failure.
     static std::optional<Request> ParseRequest(const QStringList& arguments, QString* failure);

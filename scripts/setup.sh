@@ -12,6 +12,7 @@ packages=(
   libpulse-dev pulseaudio pulseaudio-utils
   pipewire pipewire-pulse pipewire-bin wireplumber dbus
   libsndfile1-dev libsoxr-dev sox
+  parallel
   desktop-file-utils file
   xvfb xdotool
   lintian appstream man-db

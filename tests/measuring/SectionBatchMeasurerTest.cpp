@@ -6,6 +6,7 @@
 #include "SelectionTable.h"
 #include "SoundFileReader.h"
 #include "SoundFiles.h"
+#include "UnreadableFiles.h"
 #include "analysis/AnalysisSignals.h"
 #include "analysis/TabSeparatedReader.h"
 
@@ -179,27 +180,9 @@ class MeasureFailure : public MeasureCommand, public ::testing::WithParamInterfa
 
 TEST_P(MeasureFailure, GivesOneLineAndItsStatus) {
     ASSERT_TRUE(WriteCall(Path("take.wav"), kWav));
-    ASSERT_TRUE(WriteCall(Path("cut.wav"), kWav));
-    QFile cut(Path("cut.wav"));
-    ASSERT_TRUE(cut.resize(cut.size() / 2));
-    for (const char* name : {"empty.wav", "plain.txt"}) {
-        QFile file(Path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        if (QString(name) == "plain.txt") file.write("Selection\tView\n");
-    }
-    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.wav"));
-    const QStringList files = {"nowhere.wav", "empty.wav", "folder.wav", "plain.txt", "cut.wav"};
-    QStringList arguments;
-    for (const QString& argument : GetParam().arguments) {
-        if (argument == "FILE") arguments << Path("take.wav");
-        else arguments << (files.contains(argument) ? Path(argument) : argument);
-    }
-    const ProgramRun run = Measure(arguments);
-    EXPECT_EQ(run.status, GetParam().status) << run.err.toStdString();
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.startsWith("TarvolinLive: ")) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(GetParam().says)) << run.err.toStdString();
+    ASSERT_TRUE(MakeUnreadableFiles(folder.path()));
+    ExpectOneLineRefusal(Measure(WithFilePaths(folder.path(), GetParam().arguments)), GetParam().status,
+                         GetParam().says);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,7 +196,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"BeginNegative", {"--measure", "-1", "1", "FILE"}, 2, "--measure -1 1"},
         FailureCase{"EndBeforeBegin", {"--measure", "1", "0.5", "FILE"}, 2, "--measure 1 0.5"},
         FailureCase{"EmptySection", {"--measure", "1", "1", "FILE"}, 2, "--measure 1 1"},
-        FailureCase{"BeyondTheLongestTake", {"--measure", "0", "1920.5", "FILE"}, 2, "32 minutes"},
         FailureCase{"ShorterThanOneColumn", {"--measure", "0", "0.005", "FILE"}, 2, "shorter than one transform"},
         FailureCase{"BandOneValue", {"--measure", "0", "1", "--band", "100", "FILE"}, 2, "--band 100"},
         FailureCase{"BandUpsideDown", {"--measure", "0", "1", "--band", "5000", "100", "FILE"}, 2, "--band 5000 100"},
@@ -257,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FileIsAFolder", {"--measure", "0", "1", "folder.wav"}, 1, "folder"},
         FailureCase{"FileNotSound", {"--measure", "0", "1", "plain.txt"}, 1, "not a sound file"},
         FailureCase{"FileCutShort", {"--measure", "0", "0.5", "cut.wav"}, 1, "truncated"},
-        FailureCase{"SectionPastTheFilesEnd", {"--measure", "1", "2", "FILE"}, 1, "past the recorded end"}),
+        FailureCase{"SectionPastTheFilesEnd", {"--measure", "1", "2", "FILE"}, 1, "past the recorded end"},
+        FailureCase{"SectionAnHourPastTheFilesEnd", {"--measure", "3600", "3601", "FILE"}, 1, "past the recorded end"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, Commands,
                                            "ov16", "lvgn", "lvdb", "d040", "d060", "d080", "d100", "d120", "dbfl",
                                            "mgry", "m4cl", "mgri", "mvir", "mmag", "minf", "mcvd", "fsln", "fslg",
                                            "fsml", "fser", "notn", "a4pt", "band", "bdsl", "bdwh", "vwhp",
-                                           "sadd", "stbl", "undo", "redo", "snxt", "sprv", "sopn", "ssav"),
+                                           "sadd", "stbl", "undo", "redo", "snxt", "sprv", "sopn", "ssav", "dtct", "dtlv"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c) {
