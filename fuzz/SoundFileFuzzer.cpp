@@ -16,7 +16,7 @@ fuzzing::ProgramRun* gRun = nullptr;
 
 QByteArray TakeFingerprint(const RamSoundBuffer& buffer) {
     const auto* bytes = reinterpret_cast<const char*>(buffer.GetStart());
-    return QCryptographicHash::hash(QByteArrayView(bytes, qsizetype(buffer.GetBufferNumRecordedShorts()) * 2),
+    return QCryptographicHash::hash(QByteArray::fromRawData(bytes, qsizetype(buffer.GetBufferNumRecordedShorts()) * 2),
                                     QCryptographicHash::Sha1);
 }
 
