@@ -19,10 +19,18 @@ namespace {
 // About a third of a second at 48 kHz: few calls into the libraries, and
 // small beside the take.
 constexpr sf_count_t kBlockFrames = 16384;
+// The converted samples are taken from the resampler this many at a time: a
+// block of 11025 Hz sound at once, and lower rates in a few turns. A block
+// sized by the rate alone would take gigabytes at a rate of 1 Hz, which a
+// damaged header may give.
+constexpr sf_count_t kResampledFrames = 4 * kBlockFrames + 64;
 
 // Rounded to the nearest step, halves away from zero, and clipped. Float
-// samples run from -1 to just under 1, as libsndfile reads them.
+// samples run from -1 to just under 1, as libsndfile reads them. A float file
+// may hold values that are no number (a damaged file, or infinities of
+// opposite sign mixed); they are silence.
 inline int16_t ToSample16(float x) {
+    if (std::isnan(x)) return 0;
     const double scaled = std::clamp(double(x) * 32768.0, -32768.0, 32767.0);
     return int16_t(scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5);
 }
@@ -109,7 +117,7 @@ bool SoundFileReader::Session::Open(const QString& path) {
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     resampler = soxr_create(info.samplerate, sSampleRate, 1, &error, nullptr, &quality, nullptr);
     if (error) return Fail(QString("its rate of %1 Hz cannot be converted (%2)").arg(info.samplerate).arg(error));
-    resampled.resize(std::size_t(double(kBlockFrames) * sSampleRate / info.samplerate) + 64);
+    resampled.resize(std::size_t(kResampledFrames));
     return true;
 }
 
