@@ -1,17 +1,24 @@
-// Starts the program over the input as the settings file an older or newer
-// version, or a damaged disk, left: every value read back, whatever its type
-// or range, or missing. What a start takes from the file it stores again at
-// quit, so the next start shows the same settings.
+// Reads the input back as the settings file an older or newer version, or a
+// damaged disk, left: every value restored through the steps start-up takes,
+// whatever its type or range, or missing. Each input starts from the default
+// settings, restored from the file a run on the defaults stores. What one
+// start takes from the file it stores again at quit, so the next start shows
+// the same settings.
 #include "DialogFolder.h"
 #include "FuzzProgram.h"
 #include "MainWindow.h"
 #include "RamSoundBuffer.h"
+#include "SettingsKeeper.h"
 #include "SoundAnalyzer.h"
 
+#include <QFile>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
+
+fuzzing::ProgramRun* gRun = nullptr;
+QByteArray gDefaults;
 
 struct Settings {
     int transformSize, overlap, bandwidth, panelSize;
@@ -41,22 +48,53 @@ Settings SettingsOf(MainObject& app) {
             GetDialogFolder()};
 }
 
+// A keeper on the store as it is now, connected as the program connects its own.
+std::unique_ptr<SettingsKeeper> Keeper(MainObject& app) {
+    auto keeper = std::make_unique<SettingsKeeper>();
+    keeper->SetSoundAnalyzer(app.GetSoundAnalyzer());
+    keeper->SetMainWindow(app.GetMainWindow());
+    keeper->SetDataWindow(app.GetDataWindow());
+    keeper->SetRamSoundBuffer(app.GetRamSoundBuffer());
+    keeper->SetSoundSourceInterface(app.GetSoundSourceInterface());
+    keeper->SetSoundPlayer(app.GetSoundPlayer());
+    keeper->SetWindowBufferPosition(app.GetWindowBufferPosition());
+    return keeper;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void RestoreFrom(const QByteArray& bytes) {
+    fuzzing::WriteFileOrDie(fuzzing::FreshSettingsFile(), reinterpret_cast<const uint8_t*>(bytes.constData()),
+                            std::size_t(bytes.size()));
+    Keeper(gRun->App())->RestoreSettings();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzzing::StartApplication(argc, argv);
+    const QString path = fuzzing::FreshSettingsFile();
+    gRun = new fuzzing::ProgramRun();
+    Keeper(gRun->App())->StoreSettings();
+    gDefaults = ReadAll(path);
+    fuzzing::Require(!gDefaults.isEmpty(), "the default settings stored");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    fuzzing::WriteFileOrDie(fuzzing::FreshSettingsFile(), data, size);
-    Settings first{};
-    {
-        fuzzing::ProgramRun run;
-        first = SettingsOf(run.App());
-    }
-    fuzzing::ProgramRun next;
-    fuzzing::Require(SettingsOf(next.App()) == first, "the settings a start took come back at the next start");
+    // The defaults file has no band and no dialog folder: a run on the
+    // defaults has neither, and a stored band's absence leaves the band as it is.
+    gRun->App().GetSoundAnalyzer()->SetView(ViewSettings{});
+    SetDialogFolder(QString());
+    RestoreFrom(gDefaults);
+    RestoreFrom(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const Settings first = SettingsOf(gRun->App());
+    Keeper(gRun->App())->StoreSettings();
+    Keeper(gRun->App())->RestoreSettings();
+    fuzzing::Require(SettingsOf(gRun->App()) == first, "the settings a start took come back at the next start");
     fuzzing::Require(fuzzing::TakeAlerts().empty(), "no message for a settings file");
     return 0;
 }
