@@ -6,6 +6,7 @@
 // is the window's: an option of the batch commands alone is refused with one
 // line naming the commands that take it.
 #include "BatchCommand.h"
+#include "Require.h"
 #include "PageBatchExporter.h"
 #include "SectionBatchMeasurer.h"
 #include "SectionMeasurement.h"
@@ -15,19 +16,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <vector>
 
 namespace {
 
-void Require(bool holds, const char* what) {
-    if (holds) return;
-    std::fprintf(stderr, "Property failed: %s\n", what);
-    std::abort();
-}
+using fuzzing::Require;
 
 // A tone, its harmonics and a little noise: something each analysis finds.
 const std::vector<int16_t>& TwoSecondTake() {
@@ -37,7 +32,8 @@ const std::vector<int16_t>& TwoSecondTake() {
         for (std::size_t i = 0; i < samples.size(); ++i) {
             noise = noise * 1664525u + 1013904223u;
             const double t = double(i) / 44100.0;
-            const double tone = 0.3 * std::sin(2 * std::numbers::pi * 440 * t) + 0.1 * std::sin(2 * std::numbers::pi * 880 * t);
+            const double tone =
+                0.3 * std::sin(2 * std::numbers::pi * 440 * t) + 0.1 * std::sin(2 * std::numbers::pi * 880 * t);
             const double pulse = (i / 4410) % 2 == 0 ? 1.0 : 0.2;
             samples[i] = int16_t(32767 * (pulse * tone + 0.01 * (double(noise >> 16) / 65536.0 - 0.5)));
         }

@@ -18,8 +18,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace fuzzing {
@@ -106,12 +104,6 @@ void WriteFileOrDie(const QString& path, const uint8_t* data, std::size_t size) 
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                          file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
     if (!written) Require(false, qPrintable("the input written to " + path));
-}
-
-void Require(bool holds, const char* what) {
-    if (holds) return;
-    std::fprintf(stderr, "Property failed: %s\n", what);
-    std::abort();
 }
 
 ProgramRun::ProgramRun(RecoveryAnswer recoveryAnswer) {

@@ -6,6 +6,7 @@
 
 #include "MainObject.h"
 #include "RecoveryQuestion.h"
+#include "Require.h"
 #include "Toolbox.h"
 
 #include <QString>
@@ -41,10 +42,6 @@ QString FreshSettingsFile();
 // Writes the bytes to path, or stops the run: a fuzz run that cannot write
 // its inputs tests nothing.
 void WriteFileOrDie(const QString& path, const uint8_t* data, std::size_t size);
-
-// Stops the run with a message when a property fails: libFuzzer keeps the
-// input that did it.
-void Require(bool holds, const char* what);
 
 // One run of the program, from its start (settings restored, an unfinished
 // take offered) to its quit (settings stored).
