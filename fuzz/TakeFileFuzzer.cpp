@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzzing::ProgramRun run;
     const RamSoundBuffer& buffer = *run.App().GetRamSoundBuffer();
     const int64_t recovered = buffer.GetBufferNumRecordedShorts();
-    const std::size_t held = size > std::size_t(TakeFile::sHeaderBytes) ? size - std::size_t(TakeFile::sHeaderBytes) : 0;
+    const auto header = std::size_t(TakeFile::sHeaderBytes);
+    const std::size_t held = size > header ? size - header : 0;
     Require(run.AskedToRecover() == (recovered > 0), "a take is offered exactly when one comes back");
     if (!LooksUnfinished(data, size)) Require(!run.AskedToRecover(), "only an unfinished take is offered");
     Require(std::size_t(recovered) * 2 <= held, "only samples the file holds");
