@@ -14,6 +14,8 @@
 #include <QFile>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -33,6 +35,14 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// The view as it is shown: grey and the four colours are one setting's two
+// maps, so the colour setting alone tells which of them shows.
+ViewSettings ViewShown(const SoundAnalyzer& analyzer) {
+    ViewSettings view = analyzer.GetView();
+    view.map = analyzer.GetColourMapShown();
+    return view;
+}
+
 Settings SettingsOf(MainObject& app) {
     const SoundAnalyzer& analyzer = *app.GetSoundAnalyzer();
     return {analyzer.GetTransformSize(),
@@ -41,11 +51,22 @@ Settings SettingsOf(MainObject& app) {
             analyzer.GetPanelSize(),
             analyzer.GetSpectrumGain(),
             analyzer.GetColorSpectrum(),
-            analyzer.GetView(),
+            ViewShown(analyzer),
             app.GetRamSoundBuffer()->GetSaveRate(),
             app.GetRamSoundBuffer()->GetSaveFormat(),
             app.GetMainWindow()->GetScalesShown(),
             GetDialogFolder()};
+}
+
+std::string Described(const Settings& s) {
+    const ViewSettings& v = s.view;
+    return QString("transform %1 overlap %2 bandwidth %3 panel %4 gain %5 colour %6 levels %7 floor %8 range %9 "
+                   "map %10 scale %11 notes %12 a4 %13 band %14-%15 half rate %16 format %17 scales %18 folder %19")
+        .arg(s.transformSize).arg(s.overlap).arg(s.bandwidth).arg(s.panelSize).arg(s.gain).arg(s.colour)
+        .arg(int(v.levels)).arg(v.floor).arg(v.range).arg(int(v.map)).arg(int(v.scale)).arg(v.noteNames).arg(v.a4)
+        .arg(v.bandLow.value_or(-1)).arg(v.bandHigh.value_or(-1)).arg(s.halfSaveRate).arg(int(s.saveFormat))
+        .arg(s.scalesShown).arg(s.dialogFolder)
+        .toStdString();
 }
 
 // A keeper on the store as it is now, connected as the program connects its own.
@@ -94,7 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Settings first = SettingsOf(gRun->App());
     Keeper(gRun->App())->StoreSettings();
     Keeper(gRun->App())->RestoreSettings();
-    fuzzing::Require(SettingsOf(gRun->App()) == first, "the settings a start took come back at the next start");
+    const Settings next = SettingsOf(gRun->App());
+    if (!(next == first)) {
+        std::fprintf(stderr, "First start: %s\nNext start:  %s\n", Described(first).c_str(), Described(next).c_str());
+    }
+    fuzzing::Require(next == first, "the settings a start took come back at the next start");
     fuzzing::Require(fuzzing::TakeAlerts().empty(), "no message for a settings file");
     return 0;
 }
