@@ -31,6 +31,12 @@ void MainWindowSelection::Redraw() {
     if (HasSelection()) mainWindow->RedrawRect(selectionRect, true);
 }
 
+void MainWindowSelection::Select(Rect r) {
+    mainWindow->RedrawRect(selectionRect, false);
+    selectionRect = r;
+    Redraw();
+}
+
 void MainWindowSelection::DoubleSelectionVertically() {
     if (!HasSelection()) return;
     selectionRect.top = SInt16(selectionRect.top * 2);

@@ -20,6 +20,9 @@ public:
     void SetNoSelection() { selectionRect = MakeRect(-1, -1, -1, -1); }
     bool HasSelection() const { return selectionRect.left != -1; }
     Rect GetSelectionRect() const { return selectionRect; }
+    // Shows r (window-local pixels, inside one panel) as the selection, in
+    // place of the one shown, as a drag would leave it.
+    void Select(Rect r);
     // The samples under the selection, within the first numRecorded ones of
     // the buffer; false without a selection or when none of them is recorded.
     bool CalculateSampleRange(int64_t numRecorded, int64_t* first, int64_t* count);

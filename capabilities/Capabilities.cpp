@@ -16,6 +16,7 @@
 #include "RamSoundBuffer.h"
 #include "RamSoundBufferProgressBar.h"
 #include "SectionAnalyzer.h"
+#include "SelectionsMenu.h"
 #include "SettingsKeeper.h"
 #include "SoundAnalyzer.h"
 #include "SoundFileOpener.h"
@@ -77,6 +78,7 @@ Capabilities::Capabilities(const CoreObjects& theCore) : core(theCore) {
     ConnectSettings();
     ConnectMeasuring();
     ConnectView();
+    ConnectSelections();
     AddCommands();
 }
 
@@ -161,6 +163,18 @@ void Capabilities::ConnectMeasuring() {
     core.sectionAnalyzer->SetChangedListener([measurer] { measurer->SectionChanged(); });
 }
 
+// The table's boxes are drawn over the section's marks. A new take or file
+// asks about the table's unsaved edits, after the take's own question.
+void Capabilities::ConnectSelections() {
+    selectionsMenu = new SelectionsMenu(
+        {core.mainWindow, core.ramSoundBuffer, measuring, soundFileOpener, takeFile->GetBlock() ? takeFile->GetPath() : QString()});
+    overlays->Add(selectionsMenu->GetBoxes());
+    SelectionsMenu* menu = selectionsMenu;
+    soundFileOpener->SetMayOpen([menu] { return menu->MayGiveUpTable(); });
+    soundFileOpener->SetOpenedListener([menu](const QString& path) { menu->FileOpened(path); });
+    takeRecovery->SetAnsweredListener([menu](bool recovered) { menu->RecoveryAnswered(recovered); });
+}
+
 // However the view changed (a View menu item, the colour toggle, a gain step
 // in the decibel mapping, the settings brought back), the data window, the
 // scales and the menu's marks show it.
@@ -192,6 +206,10 @@ void Capabilities::Retire() {
     core.mainWindow->GetMainWindowSelection()->SetDraggedListener(nullptr);
     core.sectionAnalyzer->SetChangedListener(nullptr);
     core.mainWindow->SetOverlay(dropoutTicks);
+    soundFileOpener->SetMayOpen(nullptr);
+    soundFileOpener->SetOpenedListener(nullptr);
+    delete selectionsMenu;
+    selectionsMenu = nullptr;
     delete measuring;
     measuring = nullptr;
     delete pageExporter;
@@ -238,6 +256,7 @@ void Capabilities::AddCommands() {
     commands.Add('expp', [this] { pageExporter->DoExportPictureCommand(); });
     const auto add = [this](UInt32 id, std::function<void()> action) { commands.Add(id, std::move(action)); };
     measuring->AddCommands(add);
+    selectionsMenu->AddCommands(add);
     overlapMenu->AddCommands(add);
     viewMenu->AddCommands(add);
 }
@@ -269,10 +288,17 @@ void Capabilities::OpenSoundFile(const QString& path) { soundFileOpener->OpenFil
 
 bool Capabilities::MayStartTake() {
     if (!unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kRecording)) return false;
+    if (selectionsMenu && !selectionsMenu->MayGiveUpTable()) return false;
     soundPlayer->StopPlaying();
     return true;
 }
 
-void Capabilities::TakeStarted() { soundFileOpener->ForgetFile(); }
+void Capabilities::TakeStarted() {
+    soundFileOpener->ForgetFile();
+    if (selectionsMenu) selectionsMenu->TakeStarted();
+}
 
-bool Capabilities::MayQuit() { return unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kQuitting); }
+bool Capabilities::MayQuit() {
+    return unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kQuitting) &&
+           (!selectionsMenu || selectionsMenu->MayGiveUpTable());
+}

@@ -2,7 +2,7 @@
 // made and connected: opening files and the unsaved-take guard, playback and
 // its cursor, the cursor readout, picture export, the stored settings, the
 // take file with its recovery, the dropouts, measuring the section, the
-// choice of overlap, and the View menu. The application object
+// choice of overlap, the View menu, and the selection table. The application object
 // creates this place once and hands it the commands, keys and pointer moves
 // it does not handle itself; a new capability is added here, not there.
 #pragma once
@@ -24,6 +24,7 @@ class PageExporter;
 class PlayCursor;
 class RamSoundBuffer;
 class SectionAnalyzer;
+class SelectionsMenu;
 class SettingsKeeper;
 class SoundAnalyzer;
 class SoundFileOpener;
@@ -86,6 +87,7 @@ public:
     TakeFile* GetTakeFile() const { return takeFile; }
     DropoutList* GetDropoutList() const { return dropoutList; }
     Measuring* GetMeasuring() const { return measuring; }
+    SelectionsMenu* GetSelectionsMenu() const { return selectionsMenu; }
 
 private:
     class DropoutShower;
@@ -96,6 +98,7 @@ private:
     void ConnectSettings();
     void ConnectMeasuring();
     void ConnectView();
+    void ConnectSelections();
     void AddCommands();
     void SaveSelectionCommand();
 
@@ -118,4 +121,5 @@ private:
     OverlayStack* overlays = nullptr;
     OverlapMenu* overlapMenu = nullptr;
     ViewMenu* viewMenu = nullptr;
+    SelectionsMenu* selectionsMenu = nullptr;
 };

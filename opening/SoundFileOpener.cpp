@@ -60,6 +60,7 @@ void SoundFileOpener::OpenFile(const QString& path) {
         return;
     }
     if (!unsavedTakeGuard->MayGiveUpTake(UnsavedTakeGuard::kOpeningFile)) return;
+    if (mayOpen && !mayOpen()) return;
     BlockHolder staging;
     if (!staging.block) {
         ReportFailure(path, "there is not enough memory for a second take beside this one");
@@ -83,6 +84,7 @@ void SoundFileOpener::OpenFile(const QString& path) {
     if (dropoutList) dropoutList->Clear();
     ShowTake(path, int(reader.GetNumSamples()));
     if (reader.GetCutShort()) ReportCutShort(path, reader.GetFileSeconds());
+    if (openedListener) openedListener(path);
 }
 
 // As at the end of a recording, but from the take's first window.

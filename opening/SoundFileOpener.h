@@ -7,6 +7,8 @@
 
 #include "Toolbox.h"
 
+#include <functional>
+
 class DataWindow;
 class DropoutList;
 class MainWindow;
@@ -29,6 +31,11 @@ public:
     void SetUnsavedTakeGuard(UnsavedTakeGuard* g) { unsavedTakeGuard = g; }
     void SetSoundPlayer(SoundPlayer* p) { soundPlayer = p; }
     void SetDropoutList(DropoutList* l) { dropoutList = l; }
+    // Asked after the unsaved-take guard, before a file replaces the take:
+    // false keeps the take. Empty for none.
+    void SetMayOpen(std::function<bool()> check) { mayOpen = std::move(check); }
+    // Told the path of each file opened as the take; empty for none.
+    void SetOpenedListener(std::function<void(const QString&)> listener) { openedListener = std::move(listener); }
     // Also takes the plain title and lets files be dropped on the window.
     void SetMainWindow(MainWindow* window);
 
@@ -56,6 +63,8 @@ private:
     UnsavedTakeGuard* unsavedTakeGuard = nullptr;
     SoundPlayer* soundPlayer = nullptr;
     DropoutList* dropoutList = nullptr;
+    std::function<bool()> mayOpen;
+    std::function<void(const QString&)> openedListener;
     QString plainTitle;
     QString fileName;
 };

@@ -24,10 +24,12 @@ void TakeRecovery::OfferRecovery() {
     if (numShorts == 0) return;
     if (AskToRecoverTake("Recover the unfinished take?", Explanation(numShorts)) == RecoveryAnswer::kDiscard) {
         takeFile->StartTake();
+        if (answeredListener) answeredListener(false);
         return;
     }
     ramSoundBuffer->RecoverTake(numShorts * 2);
     ShowTake(numShorts);
+    if (answeredListener) answeredListener(true);
 }
 
 // As at the end of a recording.

@@ -3,6 +3,8 @@
 // just ended, not yet saved; Discard empties the take file.
 #pragma once
 
+#include <functional>
+
 class DataWindow;
 class RamSoundBuffer;
 class RamSoundBufferProgressBar;
@@ -17,12 +19,16 @@ public:
     void SetDataWindow(DataWindow* d) { dataWindow = d; }
     void SetRamSoundBufferProgressBar(RamSoundBufferProgressBar* bar) { ramSoundBufferProgressBar = bar; }
 
+    // Told, after the answer, whether the take was recovered; empty for none.
+    void SetAnsweredListener(std::function<void(bool recovered)> listener) { answeredListener = std::move(listener); }
+
     // Asks only when the take file holds an unfinished take.
     void OfferRecovery();
 
 private:
     void ShowTake(int numShorts);
 
+    std::function<void(bool)> answeredListener;
     TakeFile* takeFile = nullptr;
     RamSoundBuffer* ramSoundBuffer = nullptr;
     WindowBufferPosition* windowBufferPosition = nullptr;

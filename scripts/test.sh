@@ -10,7 +10,9 @@
 # the computing tests) runs in the background, scheduled only when nothing
 # else wants the processor or the disk (SCHED_IDLE, idle I/O class). The
 # tests that must run alone (label alone, tests/TestProperties.cmake) run
-# first; then those that hold beside others, in each build. The
+# first; then those that hold beside others, in each build. Last, once the
+# background has ended, the rows that need the machine otherwise idle (label
+# idle: the ten takes of 10 s, and the long PipeWire rows). The
 # rows that run alone run in the normal build only: they prove timing and
 # the server's stream, and their code runs in the other rows too
 # (scripts/test-sanitizers.sh runs them all).
@@ -97,7 +99,7 @@ fi
 # of these, so running the two builds' at once would only add load.
 stall_rows='Stall\.'
 echo "==== tests against the clock that run alone (at ${SECONDS} s)"
-run_tests --test-dir build -L realtime -L alone -LE long -E "$stall_rows" || failed=1
+run_tests --test-dir build -L realtime -L alone -LE 'long|idle' -E "$stall_rows" || failed=1
 echo "==== the stall rows, side by side (at ${SECONDS} s)"
 run_tests --test-dir build -L realtime -R "$stall_rows" --parallel 2 || failed=1
 echo "==== tests against the clock beside others (at ${SECONDS} s)"
@@ -108,10 +110,12 @@ if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
         sanitized run_tests --test-dir build-sanitizers -L sanitizers -L realtime -LE alone --parallel 4 || failed=1
     fi
 fi
-echo "==== tests against the clock ended (at ${SECONDS} s)"
+echo "==== tests against the clock beside the builds ended (at ${SECONDS} s)"
 if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
     finish sanitizer || true
 fi
 finish normal || true
+echo "==== tests against the clock on an otherwise idle machine (at ${SECONDS} s)"
+run_tests --test-dir build -L idle -LE long || failed=1
 echo "==== the test command took ${SECONDS} s"
 exit "$failed"

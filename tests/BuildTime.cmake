@@ -13,16 +13,19 @@ option(TARVOLIN_PRECOMPILED_HEADERS "Compile the headers the tests share once" O
 # build still compiles, and runs, every test file as a program of its own.
 option(TARVOLIN_UNITY_TESTS "Build one test program per folder, its files compiled together" OFF)
 
-# A sanitized test program takes about a sixth of a second to start, about as
-# long as its typical test takes to run, so one process per test spent a
-# third of the sanitizer build's test time starting. So where its programs
-# are built per folder, a program that only computes runs as shards, one per
-# test file it holds: each is one process that runs every n-th test, by
-# GoogleTest's own sharding, and ctest runs the shards side by side. A shard
-# that fails names its failing tests; run one alone with the program's
-# --gtest_filter. The tests that run against the clock keep a ctest test
-# each, for their labels and serial runs (TestProperties.cmake); so do the
-# tests that no sanitizer pass runs, which all live in those programs.
+# A test program takes about a quarter of a second to start, longer than its
+# typical test takes to run: one process per test spent about two thirds of
+# the normal build's test time starting, and a third of the sanitizer
+# build's. So a program that only computes runs as shards:
+# each is one process that runs every n-th test, by GoogleTest's own
+# sharding, and ctest runs the shards side by side. A program built per
+# folder has one shard per test file it holds, a program of one file a few.
+# A shard that fails names its failing tests; run one alone with the
+# program's --gtest_filter. The tests that run against the clock keep a
+# ctest test each, for their labels and serial runs (TestProperties.cmake);
+# so do the tests that no sanitizer pass runs, which all live in those
+# programs.
+set(tarvolin_shards_per_test_file 3)
 function(run_test_program_in_shards program shards)
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
@@ -30,6 +33,11 @@ function(run_test_program_in_shards program shards)
     set_tests_properties(${program}.Shard${index} PROPERTIES
       LABELS sanitizers
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    # The shards of the programs that hold the slow tests start first, so
+    # that they do not run last alone.
+    if(program MATCHES "${tarvolin_slow_programs}")
+      set_tests_properties(${program}.Shard${index} PROPERTIES COST 1000)
+    endif()
   endforeach()
 endfunction()
 

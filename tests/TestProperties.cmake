@@ -6,7 +6,8 @@
 #   sanitizers  runs in the sanitizer pass (scripts/test-sanitizers.sh);
 #   long        takes half an hour of real time, and runs only when asked for
 #               (ctest -L long), not in the test script;
-#   alone       runs with no other test beside it (below).
+#   alone       runs with no other test beside it (below);
+#   idle        runs alone on an otherwise idle machine (below).
 # Only the tests that assert timing, and those that load a real server or need
 # it idle (below), run alone; the rest, those of the real sound path included,
 # must hold beside their neighbours.
@@ -18,6 +19,8 @@ set(tarvolin_realtime_programs
     "^(SoundInputEndToEndTest|SoundInputStallTest|SoundOutputEndToEndTest|FullTakeTest|TakeRecoveryEndToEndTest|PulseDevicesTest)$")
 set(tarvolin_slow_tests
     "TenTakesOfTenSeconds|KeepTheInvariantsAfterEveryEvent|RepeatedMoves.*32767x1056|AMarkFarWiderThanTheWindow|StopsByItselfAtFull|TakesABacklogWhole|ADialogHeldOpen|ServerDoesNotReturn|ReportsAStall")
+# The programs that hold the slow tests, which run as shards (BuildTime.cmake).
+set(tarvolin_slow_programs "^(MainWindowTest|MonkeyTest|RamSoundBufferProgressBarTest|SourcesTests)$")
 # Tests that assert how long something took, or where in time it happened:
 # the stall, a click's latency, the moment of a stop, and a restart's gap,
 # whose length the take estimates from the clock while no server runs.
@@ -29,6 +32,14 @@ set(tarvolin_timing_tests "ReportsAStallLongerThanTheServerQueue|Latency|ClickWi
 # otherwise idle machine, runs alone.
 set(tarvolin_busy_tests
     "ADialogHeldOpen.*/PipeWire|StopsByItselfAtFull.*/PulseAudio|TakesABacklogWhole|WhileTheMainThreadIsBusy|BusyMainThread|TenTakesOfTenSeconds")
+# Of those, the rows that prove a PipeWire stream bit for bit over a minute or
+# more, and the ten takes of 10 s on each server, need the machine otherwise
+# idle: under a heavy load, PipeWire's graph now and then misses a cycle's
+# deadline, and every stream of the server then lacks that cycle's sound
+# (bench/README.md). The test command runs them once its builds and
+# computing tests are done.
+set(tarvolin_idle_tests
+    "TenTakesOfTenSeconds|ADialogHeldOpen.*/PipeWire|TakesABacklogWhole.*/PipeWire|WhileTheMainThreadIsBusy/PipeWire|PipeWireBusyMainThread")
 # The stall rows run alone but for each other: each stops its program for
 # most of the row and loads nothing meanwhile, so the test command runs the
 # two side by side, apart from every other test (scripts/test.sh). ctest
@@ -66,6 +77,9 @@ function(tarvolin_test_properties program tests)
       list(APPEND more TIMEOUT 2400)
     elseif(NOT test MATCHES "${tarvolin_unsanitized_tests}")
       list(APPEND labels sanitizers)
+    endif()
+    if(test MATCHES "${tarvolin_idle_tests}")
+      list(APPEND labels idle)
     endif()
     if(test MATCHES "${tarvolin_paired_tests}")
       list(APPEND labels alone)

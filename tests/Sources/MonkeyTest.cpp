@@ -13,6 +13,7 @@
 #include "RamSoundBuffer.h"
 #include "SectionOfView.h"
 #include "SelectionTable.h"
+#include "SelectionsMenu.h"
 #include "Signals.h"
 #include "SoundAnalyzer.h"
 #include "SoundPlayer.h"
@@ -510,6 +511,9 @@ private:
                 return SectionRefused() || saveAnswer == kFileInAMissingFolder ? 1 : 0;
             case 'svst': return SectionRefused() || saveAnswer == kFileInAMissingFolder || !IsTableOrEmpty() ? 1 : 0;
             case 'bdsl': return ZoomBeeps();
+            case 'sadd': return NoSelectionRecorded() ? 1 : 0;
+            case 'snxt': case 'sprv': return SelectionTableEmpty() ? 1 : 0;
+            case 'ssav': return saveAnswer == kFileInAMissingFolder ? 1 : 0;
             default: return 0;
         }
     }
@@ -530,6 +534,16 @@ private:
         QFile file(path.value_or(QString()));
         if (!path || !file.open(QIODevice::ReadOnly) || file.size() == 0) return true;
         return file.readLine().trimmed().startsWith(QByteArray::fromStdString(SelectionTableColumns().front() + "\t"));
+    }
+
+    // Adding the selection to the table beeps when it holds none of the take.
+    bool NoSelectionRecorded() {
+        int64_t first = 0, count = 0;
+        MainWindowSelection& selection = *harness->App().GetMainWindow()->GetMainWindowSelection();
+        return !selection.CalculateSampleRange(Buffer().GetBufferNumRecordedShorts(), &first, &count);
+    }
+    bool SelectionTableEmpty() {
+        return harness->App().GetCapabilities()->GetSelectionsMenu()->GetModel().rowCount() == 0;
     }
 
     // Saving the selection beeps when the selection holds none of the take,

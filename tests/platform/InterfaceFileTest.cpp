@@ -216,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, Commands,
                                            "schp", "play", "open", "svsl", "expp", "svst", "ov02", "ov04", "ov08",
                                            "ov16", "lvgn", "lvdb", "d040", "d060", "d080", "d100", "d120", "dbfl",
                                            "mgry", "m4cl", "mgri", "mvir", "mmag", "minf", "mcvd", "fsln", "fslg",
-                                           "fsml", "fser", "notn", "a4pt", "band", "bdsl", "bdwh", "vwhp"),
+                                           "fsml", "fser", "notn", "a4pt", "band", "bdsl", "bdwh", "vwhp",
+                                           "sadd", "stbl", "undo", "redo", "snxt", "sprv", "sopn", "ssav"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c) {
@@ -288,7 +289,10 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, KeyEquivalents,
                                            KeyCase{"LogarithmicScale", "fslg", "Ctrl+L"},
                                            KeyCase{"LinearScale", "fsln", "Ctrl+Shift+L"},
                                            KeyCase{"ZoomToSelectionsBand", "bdsl", "Ctrl+J"},
-                                           KeyCase{"WholeBand", "bdwh", "Ctrl+Shift+J"}),
+                                           KeyCase{"WholeBand", "bdwh", "Ctrl+Shift+J"},
+                                           KeyCase{"Undo", "undo", "Ctrl+Z"}, KeyCase{"Redo", "redo", "Ctrl+Shift+Z"},
+                                           KeyCase{"NextSelection", "snxt", "Ctrl+Down"},
+                                           KeyCase{"PreviousSelection", "sprv", "Ctrl+Up"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuBar, NoKeyEquivalentTakesTheApplicationsOwnKeys) {

@@ -2,6 +2,7 @@
 
 #include "GWorldWrapper.h"
 #include "HelpWindow.h"
+#include "OfferQuestion.h"
 #include "MainWindow.h"
 
 #include <QKeyEvent>
@@ -70,6 +71,10 @@ void AppHarness::Build(std::function<std::unique_ptr<SoundInputDevice>()> factor
         recoveryQuestions.push_back(question);
         return recoveryAnswer;
     });
+    SetOfferQuestionScript([this](const QString& question, const QString&) {
+        offerQuestions.push_back(question);
+        return offerAnswer;
+    });
     SetStandardAlertScript([this](AlertType type, const QString& error, const QString& explanation) {
         alerts.push_back(ShownAlert{type, error, explanation});
         return kAlertStdAlertOKButton;
@@ -108,6 +113,7 @@ AppHarness::~AppHarness() {
     SetTypedValuesScript({});
     SetSaveQuestionScript({});
     SetRecoveryQuestionScript({});
+    SetOfferQuestionScript({});
     SetStandardAlertScript({});
     SetAppModalLoopScript({});
     ResetApplicationQuitRequest();

@@ -107,6 +107,11 @@ public:
     void ScriptRecoveryAnswer(RecoveryAnswer answer) { recoveryAnswer = answer; }
     // The questions about an unfinished take asked so far.
     const std::vector<QString>& RecoveryQuestions() const { return recoveryQuestions; }
+    // The answer to the offer of a table found beside an opened sound file:
+    // Not Now unless told.
+    void ScriptOfferAnswer(bool open) { offerAnswer = open; }
+    // The offers asked so far.
+    const std::vector<QString>& OfferQuestions() const { return offerQuestions; }
     // The texts a dialog of typed values answers with, one per field, or
     // none for Cancel (which it answers unless told).
     void ScriptTypedValues(std::optional<std::vector<QString>> texts);
@@ -132,6 +137,8 @@ private:
     std::vector<QString> saveQuestions;
     RecoveryAnswer recoveryAnswer = RecoveryAnswer::kDiscard;
     std::vector<QString> recoveryQuestions;
+    bool offerAnswer = false;
+    std::vector<QString> offerQuestions;
     std::vector<QString> typedValueTitles;
 };
 
