@@ -2,6 +2,7 @@
 
 #include "Alerts.h"
 #include "Application.h"
+#include "OfferQuestion.h"
 #include "OpenDialog.h"
 #include "ProgressBox.h"
 #include "SaveDialog.h"
@@ -57,6 +58,8 @@ void PutScriptsInPlace() {
         gAskedToRecover = true;
         return gRecoveryAnswer;
     });
+    // A table found beside an opened file is another reader's input.
+    SetOfferQuestionScript([](const QString&, const QString&) { return false; });
     SetStandardAlertScript([](AlertType type, const QString& error, const QString& explanation) {
         gAlerts.push_back(ShownAlert{type, error, explanation});
         return kAlertStdAlertOKButton;
