@@ -55,7 +55,8 @@ void CheckExport(const QStringList& arguments) {
         Require(OneLine(failure), "a refused export gets one line");
         return;
     }
-    Require(!request->file.isEmpty() && !request->folder.isEmpty(), "an export names its file and folder");
+    // An empty file name ("$FILE" unset) is refused when the file is read.
+    Require(!request->folder.isEmpty(), "an export names its folder");
     Require(request->width >= 1 && request->height >= request->panelSize, "the page holds a panel");
     Require(PowerOfTwoWithin(request->transformSize, 16, 16384), "the transform size within its limits");
     Require(PowerOfTwoWithin(request->overlap, 2, 16), "the overlap within its limits");
