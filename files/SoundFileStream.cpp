@@ -19,14 +19,21 @@ namespace {
 // About a third of a second at 48 kHz: few calls into the libraries, and
 // small beside anything a caller keeps.
 constexpr sf_count_t kBlockFrames = 16384;
+// The converted samples are taken from the resampler this many at a time: a
+// block of 11025 Hz sound at once, and lower rates in a few turns. A block
+// sized by the rate alone would take gigabytes at a rate of 1 Hz, which a
+// damaged header may give.
+constexpr sf_count_t kResampledFrames = 4 * kBlockFrames + 64;
 
 // Rounded to the nearest step, halves away from zero, and clipped. Float
 // samples run from -1 to just under 1, as libsndfile reads them. Written
 // without a branch, so that the loop over a block is vectorised: adding a
 // half of the value's sign and cutting the fraction off rounds a half away
-// from zero.
+// from zero. A float file may hold values that are no number (a damaged
+// file, or infinities of opposite sign mixed); they are silence.
 inline int16_t ToSample16(float x) {
-    const double scaled = std::clamp(double(x) * 32768.0, -32768.0, 32767.0);
+    const double number = x == x ? double(x) : 0.0;
+    const double scaled = std::clamp(number * 32768.0, -32768.0, 32767.0);
     return int16_t(scaled + std::copysign(0.5, scaled));
 }
 
@@ -168,7 +175,7 @@ bool SoundFileStream::Open(const QString& path) {
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     d.resampler = soxr_create(d.info.samplerate, sSampleRate, 1, &error, nullptr, &quality, nullptr);
     if (error) return Fail(QString("its rate of %1 Hz cannot be converted (%2)").arg(d.info.samplerate).arg(error));
-    d.resampled.resize(std::size_t(double(kBlockFrames) * sSampleRate / d.info.samplerate) + 64);
+    d.resampled.resize(std::size_t(kResampledFrames));
     return true;
 }
 

@@ -7,6 +7,7 @@
 # the normal build stays with GCC, so the code meets both compilers. The code
 # under test is optimised a little (-O1), as AddressSanitizer advises, and
 # keeps line tables (-g1), so that a report names each function, file and line.
+# The fuzz targets of the readers of outside input (fuzz/) are built here too.
 # Targets given as arguments are built alone; the test command builds the
 # programs that run against the clock first.
 set -euo pipefail
@@ -20,6 +21,6 @@ fi
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake -S . -B build-sanitizers -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DCMAKE_CXX_COMPILER=clang++ \
-    -DTARVOLIN_BENCH=OFF -DTARVOLIN_PRECOMPILED_HEADERS=ON -DTARVOLIN_UNITY_TESTS=ON \
+    -DTARVOLIN_BENCH=OFF -DTARVOLIN_PRECOMPILED_HEADERS=ON -DTARVOLIN_UNITY_TESTS=ON -DTARVOLIN_FUZZ=ON \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build build-sanitizers --parallel "$(nproc)" ${1:+--target "$@"}

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential clang cmake ninja-build pkg-config lld
+  libclang-rt-14-dev  # libFuzzer, for the fuzz targets of the sanitizer build
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev
   libgl-dev libxkbcommon-dev
   libfftw3-dev

@@ -66,7 +66,15 @@ sanitizer_build_and_computing_tests() {
         list_tests build-sanitizers &&
         touch "$logs/sanitizer-realtime-built" &&
         bash scripts/build-sanitizers.sh &&
-        sanitized run_tests --test-dir build-sanitizers -L sanitizers -LE realtime --parallel "$jobs"
+        sanitized run_tests --test-dir build-sanitizers -L sanitizers -LE realtime --parallel "$jobs" &&
+        fuzz_each_target_briefly
+}
+# Each fuzz target for about half a minute from its corpus, one after the
+# other (the corpus replays ran above, as tests); longer runs are
+# scripts/fuzz.sh's.
+fuzz_each_target_briefly() {
+    echo "==== fuzz targets, 30 s each"
+    bash scripts/fuzz.sh all 30
 }
 # Whether the sanitizer build's programs against the clock are built; waits
 # while that part is still at work without its mark.

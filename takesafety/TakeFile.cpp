@@ -13,6 +13,7 @@ namespace {
 
 constexpr char kMagic[8] = {'T', 'L', 'T', 'A', 'K', 'E', '\0', '\0'};
 constexpr int32_t kVersion = 1;
+constexpr int32_t kSampleRate = 44100;
 constexpr int64_t kPageBytes = 4096;
 constexpr char kNote[] = "Take in memory only: a crash would lose it.";
 
@@ -30,10 +31,15 @@ struct TakeFile::Header {
 
 // What an earlier run left unfinished in file: the recorded bytes the file
 // really holds, whole samples only; 0 for a finished take or a foreign file.
+// Samples at another rate would be shown at the wrong pitch and length, so a
+// header that names one is foreign too.
 int64_t TakeFile::UnfinishedBytesIn(const FileBackedMemory& file, int64_t capacityBytes) {
     if (file.Size() < sHeaderBytes) return 0;
     const Header& found = *reinterpret_cast<const Header*>(file.Data());
-    if (std::memcmp(found.magic, kMagic, sizeof kMagic) != 0 || found.version != kVersion || found.clean != 0) return 0;
+    if (std::memcmp(found.magic, kMagic, sizeof kMagic) != 0 || found.version != kVersion ||
+        found.sampleRate != kSampleRate || found.clean != 0) {
+        return 0;
+    }
     const int64_t held = std::min({found.recordedBytes, file.Size() - sHeaderBytes, capacityBytes});
     return std::max<int64_t>(0, held - held % 2);
 }
@@ -84,7 +90,7 @@ bool TakeFile::Adopt(std::unique_ptr<FileBackedMemory> file) {
     if (unfinishedBytes == 0) {
         std::memcpy(header->magic, kMagic, sizeof kMagic);
         header->version = kVersion;
-        header->sampleRate = 44100;
+        header->sampleRate = kSampleRate;
         StartTake();
     }
     return true;

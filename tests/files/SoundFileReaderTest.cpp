@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <sndfile.h>
 
@@ -114,6 +115,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {0.25f, 1.5f, -1.5f, 0.5f / 32768, -0.5f / 32768, 0.4f / 32768},
                   {8192, 32767, -32768, 1, -1, 0}},
+        ExactCase{"WavFloatNotANumberIsSilence",
+                  SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+                  1,
+                  {},
+                  {std::numeric_limits<float>::quiet_NaN(), 0.25f, -std::numeric_limits<float>::quiet_NaN()},
+                  {0, 8192, 0}},
+        ExactCase{"StereoInfinitiesOfOppositeSignAreSilence",
+                  SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+                  2,
+                  {},
+                  {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 1.5f, 1.5f},
+                  {0, 32767}},
         ExactCase{"AifcFloatRoundedAndClipped",
                   SF_FORMAT_AIFF | SF_FORMAT_FLOAT,
                   1,

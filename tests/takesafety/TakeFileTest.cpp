@@ -283,9 +283,10 @@ INSTANTIATE_TEST_SUITE_P(TakeFile, Fallback,
 
 // A take file as an earlier run may have left it: a header with the recorded
 // length and the clean mark, then sampleBytes bytes of samples.
-QByteArray FileLeftWith(int64_t recordedBytes, int32_t clean, int sampleBytes, const char* magic = "TLTAKE\0\0") {
+QByteArray FileLeftWith(int64_t recordedBytes, int32_t clean, int sampleBytes, const char* magic = "TLTAKE\0\0",
+                       int32_t rate = 44100) {
     QByteArray file(int(TakeFile::sHeaderBytes), '\0');
-    const int32_t version = 1, rate = 44100;
+    const int32_t version = 1;
     std::memcpy(file.data(), magic, 8);
     std::memcpy(file.data() + 8, &version, 4);
     std::memcpy(file.data() + 12, &rate, 4);
@@ -331,6 +332,8 @@ INSTANTIATE_TEST_SUITE_P(TakeFile, LeftFile,
                                            LeftFileCase{"HalfASampleAtTheEnd", FileLeftWith(1001, 0, 1001), 1000},
                                            LeftFileCase{"NegativeLength", FileLeftWith(-8, 0, 1000), 0},
                                            LeftFileCase{"ForeignFile", FileLeftWith(1000, 0, 1000, "RIFFWAVE"), 0},
+                                           LeftFileCase{"AnotherRate",
+                                                        FileLeftWith(1000, 0, 1000, "TLTAKE\0\0", 48000), 0},
                                            LeftFileCase{"ShorterThanAHeader", QByteArray(100, 'x'), 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
