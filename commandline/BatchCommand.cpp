@@ -42,7 +42,9 @@ QString StrayOptionFailure(const QCommandLineParser& parser, std::initializer_li
     for (const BatchCommand& command : commands) {
         if (Takes(command, option)) takers << QString("--%1").arg(command.name);
     }
-    return QString("--%1 is used only with %2").arg(option, takers.join(" or "));
+    const QString last = takers.takeLast();
+    const QString named = takers.isEmpty() ? last : takers.join(", ") + " or " + last;
+    return QString("--%1 is used only with %2").arg(option, named);
 }
 
 QString OptionFailure(const QString& option, const QString& value, const QString& rule) {

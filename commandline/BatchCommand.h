@@ -26,7 +26,7 @@ bool IsBatchCall(int argc, char** argv, const char* command);
 
 // For the first option of the commands that the parser has but none of the
 // commands was called: that option and every command that takes it, as
-// "--transform is used only with --export-pages or --measure". Otherwise
+// "--transform is used only with --export-pages, --measure or --detect". Otherwise
 // an empty text.
 QString StrayOptionFailure(const QCommandLineParser& parser, std::initializer_list<BatchCommand> commands);
 

@@ -57,11 +57,11 @@ TEST_P(StrayOption, NamesEveryCommandThatTakesIt) {
 INSTANTIATE_TEST_SUITE_P(
     BatchCommand, StrayOption,
     ::testing::Values(
-        StrayCase{"Transform", {"--transform", "64"}, "--transform is used only with --export-pages or --measure"},
-        StrayCase{"Bandwidth", {"--bandwidth", "4"}, "--bandwidth is used only with --export-pages or --measure"},
-        StrayCase{"Overlap", {"--overlap", "4"}, "--overlap is used only with --export-pages or --measure"},
+        StrayCase{"Transform", {"--transform", "64"}, "--transform is used only with --export-pages, --measure or --detect"},
+        StrayCase{"Bandwidth", {"--bandwidth", "4"}, "--bandwidth is used only with --export-pages, --measure or --detect"},
+        StrayCase{"Overlap", {"--overlap", "4"}, "--overlap is used only with --export-pages, --measure or --detect"},
         StrayCase{"Panel", {"--panel", "64"}, "--panel is used only with --export-pages"},
-        StrayCase{"Band", {"--band", "100"}, "--band is used only with --export-pages or --measure"},
+        StrayCase{"Band", {"--band", "100"}, "--band is used only with --export-pages, --measure or --detect"},
         StrayCase{"Spectrum", {"--spectrum"}, "--spectrum is used only with --measure"}),
     [](const auto& info) { return std::string(info.param.name); });
 
