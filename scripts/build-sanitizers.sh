@@ -2,9 +2,9 @@
 # Installs what is missing, then configures and builds the tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitizers/.
 #
-# This build uses Clang, whose AddressSanitizer is the reference one and which
-# compiles the unoptimised, instrumented test code in about half GCC's time;
-# the normal build stays with GCC, so the code meets both compilers. The code
+# This build uses Clang, as the normal build does; its AddressSanitizer is
+# the reference one, and it compiles the unoptimised, instrumented test code
+# in about half GCC's time. The code
 # under test is optimised a little (-O1), as AddressSanitizer advises, and
 # keeps line tables (-g1), so that a report names each function, file and line.
 # The fuzz targets of the readers of outside input (fuzz/) are built here too.
@@ -13,11 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-# A folder configured for another compiler would be configured afresh without
-# the settings below, so it starts anew.
-if [ -f build-sanitizers/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' build-sanitizers/CMakeCache.txt; then
-    rm -rf build-sanitizers
-fi
+bash scripts/start-anew-unless-clang.sh build-sanitizers
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake -S . -B build-sanitizers -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DCMAKE_CXX_COMPILER=clang++ \

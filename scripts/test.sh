@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless but the one
-# labelled long (the half-hour full take on PipeWire: ctest -L long); then
-# builds the tests again with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs them there too (TARVOLIN_SANITIZERS=0 leaves that build out).
+# labelled long (the half-hour full take on PipeWire: ctest -L long).
 #
-# Most tests only compute; those labelled realtime mostly wait on the clock.
-# So the programs that run against the clock are built first, and their tests
-# run in the foreground while everything else (the rest of both builds and
-# the computing tests) runs in the background, scheduled only when nothing
-# else wants the processor or the disk (SCHED_IDLE, idle I/O class). The
-# tests that must run alone (label alone, tests/TestProperties.cmake) run
-# first; then those that hold beside others, in each build. Last, once the
-# background has ended, the rows that need the machine otherwise idle (label
-# idle: the ten takes of 10 s, and the long PipeWire rows). The
-# rows that run alone run in the normal build only: they prove timing and
-# the server's stream, and their code runs in the other rows too
-# (scripts/test-sanitizers.sh runs them all).
+# Two builds, both by Clang: the normal build, which runs the tests against
+# the clock (label realtime) and the built program's scripted tests (label
+# scripted: its package, its install, its command line's answers); and the
+# sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer), which
+# runs the whole suite but the rows that run alone, and the fuzz targets.
+# The tests that only compute run in the sanitizer build alone: there they
+# check the same code and its memory too, and building and running them a
+# second time would double the command's work on a two-core machine
+# (TARVOLIN_SANITIZERS=0 leaves the sanitizer build out, and runs them in
+# the normal build instead).
+#
+# The programs that run against the clock are built first, and their tests
+# run in the foreground while everything else (the rest of both builds, the
+# computing tests and the fuzzing) runs in the background, scheduled only
+# when nothing else wants the processor or the disk (SCHED_IDLE, idle I/O
+# class). The tests that must run alone (label alone,
+# tests/TestProperties.cmake) run first; then those that hold beside others,
+# in each build. Last, once the background has ended, the rows that need the
+# machine otherwise idle (label idle: the ten takes of 10 s, and the long
+# PipeWire rows), two at a time. The rows that run alone run in the normal
+# build only: they prove timing and the server's stream, and their code runs
+# in the other rows too (scripts/test-sanitizers.sh runs them all).
 # A background part's output is printed when the part has ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,11 +60,18 @@ finish() {  # name
     fi
     return "$status"
 }
-# The rest of the normal build, then its computing tests.
-normal_build_and_computing_tests() {
-    bash scripts/build.sh &&
-        list_tests build &&
-        run_tests --test-dir build -LE 'realtime|long' --parallel "$jobs"
+# The benchmarks (built, so that they keep building; bench/README.md runs
+# them) and the built program's scripted tests; with no sanitizer build, the
+# rest of the normal build and its computing tests.
+normal_build_rest_and_its_tests() {
+    if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
+        bash scripts/build.sh benchmarks &&
+            run_tests --test-dir build -L scripted
+    else
+        bash scripts/build.sh &&
+            list_tests build &&
+            run_tests --test-dir build -LE 'realtime|long' --parallel "$jobs"
+    fi
 }
 # The sanitizer build's programs against the clock and their tests' list, a
 # mark that they are ready, then the rest of that build and its computing
@@ -86,7 +101,7 @@ sanitizer_realtime_built() {
 }
 
 bash scripts/build.sh realtime_test_programs
-start_in_background normal normal_build_and_computing_tests
+start_in_background normal normal_build_rest_and_its_tests
 if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
     start_in_background sanitizer sanitizer_build_and_computing_tests
 fi
@@ -115,7 +130,7 @@ if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
     finish sanitizer || true
 fi
 finish normal || true
-echo "==== tests against the clock on an otherwise idle machine (at ${SECONDS} s)"
-run_tests --test-dir build -L idle -LE long || failed=1
+echo "==== tests against the clock on an otherwise idle machine, two at a time (at ${SECONDS} s)"
+run_tests --test-dir build -L idle -LE long --parallel 2 || failed=1
 echo "==== the test command took ${SECONDS} s"
 exit "$failed"
