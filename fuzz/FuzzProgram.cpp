@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdlib>
 #include <utility>
 
 namespace fuzzing {
@@ -80,6 +81,8 @@ void StartApplication(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     gFolder = new QTemporaryDir();
     if (!gFolder->isValid()) Require(false, "a temporary folder for the run");
+    // libFuzzer ends the process with exit(), past every object of main's.
+    std::atexit([] { delete gFolder; });
     qputenv("XDG_STATE_HOME", gFolder->filePath("state").toUtf8());
     QDir().mkpath(gFolder->filePath("scratch"));
     FreshSettingsFile();
