@@ -14,6 +14,14 @@
 # default; PipeWire's own default, a desktop's, is 32).
 set -euo pipefail
 
+# pactl, bounded: a call made while PipeWire's pulse server is starting now
+# and then gets no answer until libpulse gives up, 30 s later, which outlasts
+# any take waiting for the server to come back. A call that hangs is tried
+# again instead.
+ask() {
+    timeout 2 pactl "$@"
+}
+
 # PulseAudio alone, with the modules loaded from its command line.
 start_pulseaudio() {
     local dir="$1"
@@ -73,25 +81,25 @@ start)
     *) echo "unknown sound server: $kind" >&2; exit 2 ;;
     esac
     for _ in $(seq 1 200); do
-        if pactl info >/dev/null 2>&1; then break; fi
+        if ask info >/dev/null 2>&1; then break; fi
         sleep 0.05
     done
     if [ "$kind" = pipewire ]; then
         # The pulse server may answer before PipeWire has loaded all it needs
         # to make the pipe; then loading is refused for a moment.
         for _ in $(seq 1 100); do
-            pactl load-module module-pipe-source source_name=testsrc file="$dir/src.fifo" \
+            ask load-module module-pipe-source source_name=testsrc file="$dir/src.fifo" \
                 format=s16le rate=44100 channels=1 >/dev/null 2>&1 && break
             sleep 0.05
         done
         for _ in $(seq 1 100); do
-            pactl load-module module-null-sink sink_name=testsink format=s16le rate=44100 channels=1 \
+            ask load-module module-null-sink sink_name=testsink format=s16le rate=44100 channels=1 \
                 >/dev/null 2>&1 && break
             sleep 0.05
         done
         # The session manager may pick its own defaults a moment later.
         for _ in $(seq 1 100); do
-            pactl list short sources 2>/dev/null | grep -q testsrc && break
+            ask list short sources 2>/dev/null | grep -q testsrc && break
             sleep 0.02
         done
     fi
@@ -99,11 +107,11 @@ start)
     # session manager has made its settings store, which can come a moment
     # after the pipe; the last try says why it failed.
     for _ in $(seq 1 100); do
-        pactl set-default-source testsrc >/dev/null 2>&1 && pactl set-default-sink testsink >/dev/null 2>&1 && break
+        ask set-default-source testsrc >/dev/null 2>&1 && ask set-default-sink testsink >/dev/null 2>&1 && break
         sleep 0.05
     done
-    pactl set-default-source testsrc
-    pactl set-default-sink testsink
+    ask set-default-source testsrc
+    ask set-default-sink testsink
     if [ -n "${3:-}" ]; then
         owner="$3"
         (while kill -0 "$owner" 2>/dev/null; do sleep 1; done; kill -- "-$group" 2>/dev/null) \

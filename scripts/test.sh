@@ -21,7 +21,7 @@
 # tests/TestProperties.cmake) run first; then those that hold beside others,
 # in each build. Last, once the background has ended, the rows that need the
 # machine otherwise idle (label idle: the ten takes of 10 s, and the long
-# PipeWire rows), two at a time. The rows that run alone run in the normal
+# PipeWire rows), one at a time. The rows that run alone run in the normal
 # build only: they prove timing and the server's stream, and their code runs
 # in the other rows too (scripts/test-sanitizers.sh runs them all).
 # A background part's output is printed when the part has ended.
@@ -61,11 +61,11 @@ finish() {  # name
     return "$status"
 }
 # The benchmarks (built, so that they keep building; bench/README.md runs
-# them) and the built program's scripted tests; with no sanitizer build, the
+# them), what the install takes, and the built program's scripted tests; with no sanitizer build, the
 # rest of the normal build and its computing tests.
 normal_build_rest_and_its_tests() {
     if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
-        bash scripts/build.sh benchmarks &&
+        bash scripts/build.sh benchmarks installable &&
             run_tests --test-dir build -L scripted
     else
         bash scripts/build.sh &&
@@ -130,7 +130,7 @@ if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
     finish sanitizer || true
 fi
 finish normal || true
-echo "==== tests against the clock on an otherwise idle machine, two at a time (at ${SECONDS} s)"
-run_tests --test-dir build -L idle -LE long --parallel 2 || failed=1
+echo "==== tests against the clock on an otherwise idle machine (at ${SECONDS} s)"
+run_tests --test-dir build -L idle -LE long || failed=1
 echo "==== the test command took ${SECONDS} s"
 exit "$failed"

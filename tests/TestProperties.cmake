@@ -37,10 +37,9 @@ set(tarvolin_busy_tests
 # idle: under a heavy load, PipeWire's graph now and then misses a cycle's
 # deadline, and every stream of the server then lacks that cycle's sound
 # (bench/README.md). The test command runs them once its builds and
-# computing tests are done, two at a time: each is a light real-time stream,
-# as two sound programs on one desktop are. Like the stall rows, they are
-# not RUN_SERIAL: run them with the label alone excluded, or as the test
-# command does.
+# computing tests are done, one at a time: two side by side (each a light
+# stream, as two sound programs on one desktop are) lost a cycle of a
+# PipeWire take now and then.
 set(tarvolin_idle_tests
     "TenTakesOfTenSeconds|ADialogHeldOpen.*/PipeWire|TakesABacklogWhole.*/PipeWire|WhileTheMainThreadIsBusy/PipeWire|PipeWireBusyMainThread")
 # The stall rows run alone but for each other: each stops its program for
@@ -86,7 +85,7 @@ function(tarvolin_test_properties program tests)
     if(test MATCHES "${tarvolin_idle_tests}")
       list(APPEND labels idle)
     endif()
-    if(test MATCHES "${tarvolin_paired_tests}|${tarvolin_idle_tests}")
+    if(test MATCHES "${tarvolin_paired_tests}")
       list(APPEND labels alone)
     elseif(test MATCHES "${tarvolin_timing_tests}|${tarvolin_busy_tests}")
       list(APPEND labels alone)

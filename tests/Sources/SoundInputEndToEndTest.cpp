@@ -2,12 +2,16 @@
 // private PulseAudio, or PipeWire with its pulse server, whose default input
 // is a pipe; the system's sound input; and the whole application.
 #include "AppHarness.h"
+#include "Capabilities.h"
 #include "PacedFeeder.h"
 #include "PrivateSoundServer.h"
 #include "DataWindow.h"
 #include "DropoutList.h"
 #include "MainWindow.h"
 #include "RamSoundBuffer.h"
+#include "SelectionColumns.h"
+#include "SelectionModel.h"
+#include "SelectionsMenu.h"
 #include "SoundAnalyzer.h"
 #include "SoundSettingsDialog.h"
 #include "SoundSourceInterface.h"
@@ -20,6 +24,7 @@
 #include <cstdlib>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -601,5 +606,62 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"PipeWireJustAfterTheSound", SoundServerKind::PipeWire, 4.0, 4.3},
                       StopCase{"PipeWireLongAfterTheSound", SoundServerKind::PipeWire, 2.0, 4.5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Calls detected live through a real server, whose chunks come as its
+// fragments fall, are the calls the take gives when detected afterwards:
+// the detector is causal, so the same sound gives the same table. A tone of
+// 0.15 s every 0.8 s from 5.2 s on (past the noise estimate's 5 s), over
+// noise.
+int16_t CallsInNoiseAt(long i) {
+    const double t = double(i) / 44100;
+    std::uint32_t h = std::uint32_t(i) * 2654435761u;  // a fixed noise, the same for every take
+    h ^= h >> 15;
+    const double noise = double(h % 301) - 150.0;
+    const double phase = std::fmod(t - 5.2, 0.8);
+    const bool calling = t >= 5.2 && phase < 0.15;
+    return int16_t(noise + (calling ? 4000.0 * std::sin(2 * M_PI * 2000.0 * t) : 0.0));
+}
+
+class LiveDetection : public SoundPath, public ::testing::WithParamInterface<SoundServerKind> {
+protected:
+    void SetUp() override { Begin(GetParam()); }
+    SelectionModel& Table() { return harness->App().GetCapabilities()->GetSelectionsMenu()->GetModel(); }
+    // Rows first..last - 1, every field but their numbers, a line a row.
+    std::string Rows(int first, int last) {
+        std::string text;
+        for (int r = first; r < last; ++r) {
+            for (const auto& [column, value] : Table().At(r).views.front())
+                if (column != columns::kSelection) text += (column + "=" + value + " ").toStdString();
+            text += "\n";
+        }
+        return text;
+    }
+};
+
+TEST_P(LiveDetection, FindsTheCallsTheTakeGivesAfterwards) {
+    constexpr double kSeconds = 9.0;
+    harness->Command('dtlv');
+    harness->Command('rec+');
+    ASSERT_TRUE(Source().GetIsRecording());
+    {
+        ClockedFeeder feeder(kSeconds, CallsInNoiseAt, 0.1);
+        harness->RunInRealTimeUntil([&] { return bool(feeder.done); }, kSeconds + 10.0);
+        RunFor(0.5);
+    }
+    harness->Command('rec-');
+    EXPECT_TRUE(Dropouts().empty());
+    const int live = Table().rowCount(QModelIndex());
+    int calls = 0;
+    for (int r = 0; r < live; ++r) calls += Table().At(r).begin >= 5.0;
+    EXPECT_EQ(calls, 5) << Rows(0, live);
+    // Detect Calls... over the take, with the live detector's settings.
+    const QString high = QString::number(63 * 44100.0 / 256, 'g', 12);
+    harness->ScriptTypedValues(std::vector<QString>{"0", high, "10", "3", "0.05", "10", "0.05", "5", "20"});
+    harness->Command('dtct');
+    ASSERT_EQ(Table().rowCount(QModelIndex()), 2 * live);
+    EXPECT_EQ(Rows(live, 2 * live), Rows(0, live));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, LiveDetection, kEverySoundServer, SoundServerName);
 
 }  // namespace
