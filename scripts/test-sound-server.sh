@@ -64,54 +64,76 @@ EOF
     echo $!
 }
 
+# Runs a command until it succeeds; false once the server's time to get
+# ready (ready_by, in SECONDS) is up.
+ready_by=0
+until_ready() {
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$ready_by" ] || return 1
+        sleep 0.05
+    done
+}
+has_the_pipe() {
+    ask list short sources 2>/dev/null | grep -q testsrc
+}
+take_the_defaults() {
+    ask set-default-source testsrc && ask set-default-sink testsink
+}
+
+# Waits until the server answers, then loads the pipe and the sink where
+# the server did not load them itself, and makes them the defaults.
+get_ready() {  # dir kind
+    local dir="$1"
+    until_ready ask info || return 1
+    if [ "$2" = pipewire ]; then
+        # The pulse server may answer before PipeWire has loaded all it needs
+        # to make the pipe; then loading is refused for a moment.
+        until_ready ask load-module module-pipe-source source_name=testsrc file="$dir/src.fifo" \
+            format=s16le rate=44100 channels=1 || return 1
+        until_ready ask load-module module-null-sink sink_name=testsink format=s16le rate=44100 channels=1 ||
+            return 1
+        # The session manager may pick its own defaults a moment later.
+        until_ready has_the_pipe || return 1
+    fi
+    # PipeWire's pulse server refuses defaults ("Not supported") until the
+    # session manager has made its settings store, which can come a moment
+    # after the pipe.
+    until_ready take_the_defaults
+}
+
 case "${1:-}" in
 start)
     dir="$2"
     kind="${4:-pulseaudio}"
     mkdir -p "$dir"
     chmod 700 "$dir"
-    # A server that was killed leaves its pipe behind; the new one makes its own.
-    rm -f "$dir/src.fifo"
     export XDG_RUNTIME_DIR="$dir"
     export PULSE_RUNTIME_PATH="$dir/pulse"
     export HOME="$dir"
-    case "$kind" in
-    pulseaudio) group=$(start_pulseaudio "$dir") ;;
-    pipewire) group=$(start_pipewire "$dir") ;;
-    *) echo "unknown sound server: $kind" >&2; exit 2 ;;
-    esac
-    for _ in $(seq 1 200); do
-        if ask info >/dev/null 2>&1; then break; fi
-        sleep 0.05
+    # A server that is not ready within its time is ended and started anew,
+    # with more time each try: now and then PipeWire's pulse server, just
+    # started, answers no one for half a minute, longer than a take waits
+    # for its server to come back.
+    group=""
+    for patience in 3 6 12; do
+        # A server that was killed leaves its pipe behind; the new one makes
+        # its own.
+        rm -f "$dir/src.fifo"
+        case "$kind" in
+        pulseaudio) group=$(start_pulseaudio "$dir") ;;
+        pipewire) group=$(start_pipewire "$dir") ;;
+        *) echo "unknown sound server: $kind" >&2; exit 2 ;;
+        esac
+        ready_by=$((SECONDS + patience))
+        if get_ready "$dir" "$kind"; then break; fi
+        kill -9 -- "-$group" 2>/dev/null || true
+        for _ in $(seq 1 100); do kill -0 -- "-$group" 2>/dev/null || break; sleep 0.02; done
+        group=""
     done
-    if [ "$kind" = pipewire ]; then
-        # The pulse server may answer before PipeWire has loaded all it needs
-        # to make the pipe; then loading is refused for a moment.
-        for _ in $(seq 1 100); do
-            ask load-module module-pipe-source source_name=testsrc file="$dir/src.fifo" \
-                format=s16le rate=44100 channels=1 >/dev/null 2>&1 && break
-            sleep 0.05
-        done
-        for _ in $(seq 1 100); do
-            ask load-module module-null-sink sink_name=testsink format=s16le rate=44100 channels=1 \
-                >/dev/null 2>&1 && break
-            sleep 0.05
-        done
-        # The session manager may pick its own defaults a moment later.
-        for _ in $(seq 1 100); do
-            ask list short sources 2>/dev/null | grep -q testsrc && break
-            sleep 0.02
-        done
+    if [ -z "$group" ]; then
+        echo "the $kind server did not get ready" >&2
+        exit 1
     fi
-    # PipeWire's pulse server refuses defaults ("Not supported") until the
-    # session manager has made its settings store, which can come a moment
-    # after the pipe; the last try says why it failed.
-    for _ in $(seq 1 100); do
-        ask set-default-source testsrc >/dev/null 2>&1 && ask set-default-sink testsink >/dev/null 2>&1 && break
-        sleep 0.05
-    done
-    ask set-default-source testsrc
-    ask set-default-sink testsink
     if [ -n "${3:-}" ]; then
         owner="$3"
         (while kill -0 "$owner" 2>/dev/null; do sleep 1; done; kill -- "-$group" 2>/dev/null) \
