@@ -9,8 +9,8 @@
 #include "DropoutList.h"
 #include "MainWindow.h"
 #include "RamSoundBuffer.h"
-#include "SelectionColumns.h"
 #include "SelectionModel.h"
+#include "SelectionRows.h"
 #include "SelectionsMenu.h"
 #include "SoundAnalyzer.h"
 #include "SoundSettingsDialog.h"
@@ -626,16 +626,7 @@ class LiveDetection : public SoundPath, public ::testing::WithParamInterface<Sou
 protected:
     void SetUp() override { Begin(GetParam()); }
     SelectionModel& Table() { return harness->App().GetCapabilities()->GetSelectionsMenu()->GetModel(); }
-    // Rows first..last - 1, every field but their numbers, a line a row.
-    std::string Rows(int first, int last) {
-        std::string text;
-        for (int r = first; r < last; ++r) {
-            for (const auto& [column, value] : Table().At(r).views.front())
-                if (column != columns::kSelection) text += (column + "=" + value + " ").toStdString();
-            text += "\n";
-        }
-        return text;
-    }
+    std::string Rows(int first, int last) { return RowsAsText(Table(), first, last); }
 };
 
 TEST_P(LiveDetection, FindsTheCallsTheTakeGivesAfterwards) {

@@ -3,8 +3,8 @@
 #include "AppHarness.h"
 #include "CallDetection.h"
 #include "Capabilities.h"
-#include "SelectionColumns.h"
 #include "SelectionModel.h"
+#include "SelectionRows.h"
 #include "SelectionsMenu.h"
 #include "analysis/AnalysisSignals.h"
 
@@ -38,16 +38,7 @@ std::vector<QString> DefaultTexts(double low, double high) {
 class CallDetectionTest : public ::testing::Test {
 protected:
     SelectionModel& Model() { return harness.App().GetCapabilities()->GetSelectionsMenu()->GetModel(); }
-    // The rows' fields but their numbers, a line a row, to compare and to read.
-    std::string Rows(int from, int to) {
-        std::string text;
-        for (int r = from; r < to; ++r) {
-            for (const auto& [column, value] : Model().At(r).views.front())
-                if (column != columns::kSelection) text += (column + "=" + value + " ").toStdString();
-            text += "\n";
-        }
-        return text;
-    }
+    std::string Rows(int from, int to) { return RowsAsText(Model(), from, to); }
 
     AppHarness harness;
 };
