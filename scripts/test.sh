@@ -61,8 +61,9 @@ finish() {  # name
     return "$status"
 }
 # The benchmarks (built, so that they keep building; bench/README.md runs
-# them), what the install takes, and the built program's scripted tests; with no sanitizer build, the
-# rest of the normal build and its computing tests.
+# them), what the install takes, and the built program's scripted tests;
+# with no sanitizer build, the rest of the normal build and its computing
+# tests.
 normal_build_rest_and_its_tests() {
     if [ "${TARVOLIN_SANITIZERS:-1}" != 0 ]; then
         bash scripts/build.sh benchmarks installable &&
