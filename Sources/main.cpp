@@ -3,6 +3,7 @@
 #include "MainObject.h"
 #include "PageBatchExporter.h"
 #include "SectionBatchMeasurer.h"
+#include "TableOverlay.h"
 
 #include <QCommandLineParser>
 #include <cstdio>
@@ -11,7 +12,7 @@
 int main(int argc, char** argv) {
     // Pages are exported, sections measured and calls detected with no display at all, so
     // before one is looked for.
-    if (PageBatchExporter::IsCall(argc, argv)) return PageBatchExporter::Run(argc, argv);
+    if (PageBatchExporter::IsCall(argc, argv)) return PageBatchExporter::Run(argc, argv, TableOverlay::Read);
     if (SectionBatchMeasurer::IsCall(argc, argv)) return SectionBatchMeasurer::Run(argc, argv);
     if (EventBatchDetector::IsCall(argc, argv)) return EventBatchDetector::Run(argc, argv);
     QCoreApplication::setApplicationName("TarvolinLive");

@@ -2,6 +2,7 @@
 
 #include "GWorldWrapper.h"
 #include "PageExporter.h"
+#include "PageOverlay.h"
 #include "PairOptions.h"
 #include "RamSoundBuffer.h"
 #include "SoundAnalyzer.h"
@@ -36,8 +37,9 @@ const char* const kRange = "db-range";
 const char* const kColourMap = "colour-map";
 const char* const kScale = "frequency-scale";
 const char* const kBand = "band";  // registered with --measure's options, which give it its help text
+const char* const kSelections = "selections";
 const char* const kSettingOptions[] = {kSize,   kTransform, kOverlap,   kBandwidth, kPanel, kGainSteps, kColour,
-                                       kLevels, kFloor,     kRange,     kColourMap, kScale, kBand};
+                                       kLevels, kFloor,     kRange,     kColourMap, kScale, kBand,      kSelections};
 
 constexpr double kLowestRange = 10.0;  // dB; a narrower window shows little but its two ends
 constexpr double kHighestRange = 200.0;
@@ -204,6 +206,11 @@ bool ParseFile(const QCommandLineParser& parser, PageBatchExporter::Request& req
     }
     request.file = files.first();
     request.folder = parser.value(kExportPages);
+    request.selections = parser.value(kSelections);
+    if (parser.isSet(kSelections) && request.selections.isEmpty()) {
+        *failure = "--selections needs the selection table whose boxes are drawn";
+        return false;
+    }
     if (request.folder.isEmpty()) {
         *failure = "--export-pages needs the folder to write the pages in";
         return false;
@@ -249,6 +256,8 @@ void PageBatchExporter::AddOptions(QCommandLineParser& parser) {
         {kColourMap, "With --export-pages: grey, four-colour, grey-inverted, viridis, magma, inferno or cividis "
                      "(default grey).", "NAME"},
         {kScale, "With --export-pages: the frequency scale, linear, log, mel or erb (default linear).", "S"},
+        {kSelections, "With --export-pages: draws the boxes of the selection table TABLE (a selection table or "
+                      "a label text) over the pages.", "TABLE"},
     });
 }
 
@@ -272,13 +281,16 @@ std::optional<PageBatchExporter::Request> PageBatchExporter::ParseRequest(const 
     return request;
 }
 
-int PageBatchExporter::Run(int argc, char** argv) {
+int PageBatchExporter::Run(int argc, char** argv, const TableReader& readTable) {
     QString failure;
     const std::optional<Request> request = ParseRequest(CommandLineArguments(argc, argv), &failure);
     if (!request) return Fail(failure, sUsageStatus);
     try {
         PageBatchExporter exporter(*request);
-        if (!exporter.PrepareFolder(&failure) || !exporter.ReadFile(&failure)) return Fail(failure, sFailureStatus);
+        if (!exporter.PrepareFolder(&failure) || !exporter.ReadFile(&failure) ||
+            !exporter.ReadSelections(readTable, &failure)) {
+            return Fail(failure, sFailureStatus);
+        }
         // The frame's text needs the fonts: this platform gives them without
         // a display, and never opens a window.
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -349,6 +361,15 @@ bool PageBatchExporter::ReadFile(QString* failure) {
     return true;
 }
 
+bool PageBatchExporter::ReadSelections(const TableReader& readTable, QString* failure) {
+    if (request.selections.isEmpty()) return true;
+    const double seconds = double(buffer->GetBufferNumRecordedShorts()) / RamSoundBuffer::sSampleRate;
+    QString why;
+    boxes = readTable(request.selections, seconds, &why);
+    if (!boxes) *failure = QString("could not read the selection table \"%1\": %2").arg(request.selections, why);
+    return bool(boxes);
+}
+
 PageGeometry PageBatchExporter::GetPageGeometry() const {
     return {MakeRect(0, 0, request.height, request.width), request.panelSize, request.transformSize,
             request.bandwidth, request.overlap};
@@ -370,6 +391,11 @@ int64_t PageBatchExporter::GetPageStart(int64_t page) const { return page * GetP
 GWorldWrapper& PageBatchExporter::DrawPage(int64_t page) {
     image->StartUsingGWorld();
     plotter->RedrawWholeImage(image->GetDim(), long(GetPageStart(page)));
+    if (boxes) {
+        const PageGeometry geometry = GetPageGeometry();
+        boxes->DrawOverPage(geometry, GetPageStart(page),
+                            geometry.WholePlaces(GetPageStart(page), buffer->GetBufferNumRecordedShorts()));
+    }
     image->FinishUsingGWorld();
     return *image;
 }

@@ -1,12 +1,16 @@
 #include "AppHarness.h"
+#include "BoxPlacement.h"
 #include "GWorldWrapper.h"
+#include "MadeSelections.h"
 #include "MainWindow.h"
 #include "PageBatchExporter.h"
 #include "PageExporter.h"
 #include "ProgramRun.h"
 #include "Signals.h"
 #include "SoundAnalyzer.h"
+#include "SelectionBoxes.h"
 #include "SoundFiles.h"
+#include "TableOverlay.h"
 #include "WindowBufferPosition.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +94,41 @@ TEST_F(BatchExport, ShowsAProgressBarOnATerminal) {
     EXPECT_EQ(script.exitCode(), 0);
     EXPECT_TRUE(out.contains("page 1 of")) << out.toStdString();
     EXPECT_TRUE(out.contains(QString("[%1]").arg(QString(40, '#')))) << out.toStdString();
+}
+
+// A named table's boxes are on the written pages, where the window's boxes
+// would stand, and the pages are the exporter's own drawing with them.
+TEST_F(BatchExport, DrawsTheBoxesOfANamedSelectionTable) {
+    const QString file = Path("take.wav");
+    ASSERT_TRUE(WriteTake(file, 3 * 44100));
+    QFile table(Path("take.Table.1.selections.txt"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("Selection\tView\tChannel\tBegin Time (s)\tEnd Time (s)\tLow Freq (Hz)\tHigh Freq (Hz)\tAnnotation\n"
+                "1\tSpectrogram 1\t1\t0.5\t1.0\t2000\t6000\tcall\n");
+    table.close();
+    const ProgramRun run = RunProgram({"--export-pages", Path("pages"), "--size", "300x200", "--selections",
+                                       table.fileName(), file});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QImage written(QDir(Path("pages")).filePath("page-0001.png"));
+    ASSERT_FALSE(written.isNull());
+
+    const PageGeometry geometry(MakeRect(0, 0, 200, 300), 128, 128, 2, 2);
+    const std::vector<BoxPiece> pieces = BoxPieces(geometry, 0, PlainSelection(0.5, 1.0, 2000.0, 6000.0));
+    ASSERT_FALSE(pieces.empty());
+    const Rect box = pieces.front().rect;
+    const RGBColor c = SelectionBoxes::sColour;
+    const QImage panel = PanelOf(written, box.top / 128, 300, 128);
+    for (int x = box.left; x < box.right; ++x) {
+        EXPECT_EQ(panel.pixel(x, box.top % 128), qRgb(c.red >> 8, c.green >> 8, c.blue >> 8)) << x;
+    }
+
+    PageBatchExporter::Request request;
+    request.width = 300, request.height = 200, request.file = file, request.selections = table.fileName();
+    PageBatchExporter exporter(request);
+    QString failure;
+    ASSERT_TRUE(exporter.ReadFile(&failure) && exporter.ReadSelections(TableOverlay::Read, &failure))
+        << failure.toStdString();
+    EXPECT_EQ(PanelOf(written, 0, 300, 128), ImagePixels(&exporter.DrawPage(0)).copy(0, 0, 300, 128));
 }
 
 // The settings options as the request holds them, the defaults where none is given.
@@ -326,6 +365,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"LogBandFromZero", 2,
                 {"--export-pages", "DIR", "--frequency-scale", "log", "--band", "0", "5000", "FILE"},
                 "--band 0 5000: a logarithmic scale has no place for 0 Hz"},
+        BadCase{"SelectionsNamedNothing", 2, {"--export-pages", "DIR", "--selections=", "FILE"},
+                "--selections needs the selection table"},
+        BadCase{"SelectionsMissing", 1, {"--export-pages", "DIR", "--selections", "NOWHERE", "FILE"},
+                "could not read the selection table"},
+        BadCase{"SelectionsNotText", 1, {"--export-pages", "DIR", "--selections", "FILE", "FILE"},
+                "is not text"},
         BadCase{"FileMissing", 1, {"--export-pages", "DIR", "NOWHERE"}, "nowhere.wav"},
         BadCase{"FileNotSound", 1, {"--export-pages", "DIR", "PLAIN"}, "plain.txt"},
         BadCase{"FolderIsAFile", 1, {"--export-pages", "PLAIN", "FILE"}, "is not a folder"},
