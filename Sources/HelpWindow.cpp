@@ -10,7 +10,8 @@ const EventTypeSpec kHelpEvents[] = {{kEventClassWindow, kEventWindowClickConten
 
 // The interface file's page of each topic, in the order of HelpType.
 const char* const kPageNames[] = {"HelpGettingStarted", "HelpParameters", "HelpMoving", "HelpFrequency",
-                                  "HelpTime",           "HelpSection",    "HelpView"};
+                                  "HelpTime",           "HelpSection",    "HelpView",
+                                  "HelpSelections"};
 
 // The window a window event is about; a key goes to the window in front.
 WindowRef EventWindowOrFront(EventRef event) {

@@ -17,7 +17,8 @@ public:
         kHelpFrequency,
         kHelpTime,
         kHelpSection,
-        kHelpView
+        kHelpView,
+        kHelpSelections
     };
 
     explicit HelpWindow(MainWindow* mainWindow);
@@ -39,7 +40,7 @@ private:
     IBNibRef nibRef = nullptr;
     MainWindow* mainWindow;
     // One page per topic, in the order of HelpType.
-    WindowRef pages[kHelpView + 1] = {};
+    WindowRef pages[kHelpSelections + 1] = {};
     WindowRef titleWindow = nullptr;
     HelpType helpType = kHelpGettingStarted;
 };

@@ -26,12 +26,13 @@ const char* const kInterfaceEntries[] = {
     "MainMenu",     "MainWindow",         "FreqScale",      "TimeScale",  "DataWindow",    "LevelsWindow",
     "WindBuffPos",  "AboutBox",           "TarvolinLive",   "HelpGettingStarted", "HelpParameters", "HelpMoving",
     "HelpFrequency", "HelpTime",          "HelpSection",    "HelpView",           "FrequencyWindow",
-    "TimeWindow"};
+    "TimeWindow",   "HelpSelections"};
 
 const std::pair<UInt32, HelpWindow::HelpType> kHelpCommands[] = {
     {'hsta', HelpWindow::kHelpGettingStarted}, {'hpar', HelpWindow::kHelpParameters}, {'hmov', HelpWindow::kHelpMoving},
     {'fqhp', HelpWindow::kHelpFrequency},      {'tmhp', HelpWindow::kHelpTime},
-    {'schp', HelpWindow::kHelpSection},        {'vwhp', HelpWindow::kHelpView}};
+    {'schp', HelpWindow::kHelpSection},        {'vwhp', HelpWindow::kHelpView},
+    {'slhp', HelpWindow::kHelpSelections}};
 
 }  // namespace
 

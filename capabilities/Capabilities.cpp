@@ -170,6 +170,7 @@ void Capabilities::ConnectSelections() {
     selectionsMenu = new SelectionsMenu(
         {core.mainWindow, core.ramSoundBuffer, measuring, takeFile->GetBlock() ? takeFile->GetPath() : QString()});
     overlays->Add(selectionsMenu->GetBoxes());
+    settingsKeeper->AddKeptWidget("SelectionTable", &selectionsMenu->GetWindow());
     SelectionsMenu* menu = selectionsMenu;
     soundFileOpener->SetMayOpen([menu] { return menu->MayGiveUpTable(); });
     soundFileOpener->SetOpenedListener([menu](const QString& path) { menu->FileOpened(path); });

@@ -10,6 +10,7 @@
 #include "WindowBufferPosition.h"
 
 #include <QFileInfo>
+#include <QWidget>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -106,6 +107,7 @@ bool SettingsKeeper::IsOnSomeScreen(const Rect& bounds, const std::vector<Rect>&
 
 void SettingsKeeper::RestoreSettings() {
     for (WindowRef window : KeptWindows()) RestoreWindowPlace(window);
+    RestoreWidgetPlaces();
     RestoreAnalysisSettings();
     RestoreSaveSettings();
     RestoreViewSettings();
@@ -122,6 +124,7 @@ void SettingsKeeper::StoreSettings() {
     StoreSoundDevices();
     store->SetValue("dialogs/folder", GetDialogFolder());
     for (WindowRef window : KeptWindows()) StoreWindowPlace(window);
+    StoreWidgetPlaces();
     store->Sync();
 }
 
@@ -285,6 +288,23 @@ void SettingsKeeper::RestoreWindowPlace(WindowRef window) {
     const Rect there = MakeRect(SInt16(*top), SInt16(*left), SInt16(*top + now.bottom - now.top),
                                 SInt16(*left + now.right - now.left));
     if (IsOnSomeScreen(there, screens)) MoveWindow(window, SInt16(*left), SInt16(*top), false);
+}
+
+// Qt's own record of a widget's place: restoring it checks the bytes, and
+// moves a window whose screen is gone onto one that is there.
+void SettingsKeeper::RestoreWidgetPlaces() {
+    for (const auto& [name, widget] : keptWidgets) {
+        const QVariant stored = store->Value("windows/" + name + "/geometry");
+        if (stored.typeId() == QMetaType::QByteArray) widget->restoreGeometry(stored.toByteArray());
+    }
+}
+
+// A window never shown in this run has no place of its own: the one kept
+// from before stays.
+void SettingsKeeper::StoreWidgetPlaces() {
+    for (const auto& [name, widget] : keptWidgets) {
+        if (widget->testAttribute(Qt::WA_WState_Created)) store->SetValue("windows/" + name + "/geometry", widget->saveGeometry());
+    }
 }
 
 void SettingsKeeper::StoreWindowPlace(WindowRef window) {

@@ -1,6 +1,7 @@
 // Keeps the user's settings between runs: the analysis settings, the save
 // settings, the view (levels, colour map, frequency scale, notes, band),
-// whether the scales are shown, where the windows are, the chosen
+// whether the scales are shown, where the windows are (the selection
+// table's too), the chosen
 // sound devices and input level, and the dialogs' last folder. At start-up it
 // brings them back through the same steps the menu commands take, so every
 // window shows them alike; at quit it stores them again.
@@ -12,6 +13,7 @@
 
 class DataWindow;
 class MainWindow;
+class QWidget;
 class RamSoundBuffer;
 class SettingsStore;
 class SoundAnalyzer;
@@ -41,6 +43,9 @@ public:
     void SetSoundSourceInterface(SoundSourceInterface* s) { soundSourceInterface = s; }
     void SetSoundPlayer(SoundPlayer* p) { soundPlayer = p; }
     void SetWindowBufferPosition(WindowBufferPosition* p) { windowBufferPosition = p; }
+    // A window of the application's own widgets, such as the selection
+    // table's, whose place and size are kept under name.
+    void AddKeptWidget(const QString& name, QWidget* widget) { keptWidgets.push_back({name, widget}); }
 
     // Brings back what the last run stored. A value that is missing, damaged
     // or not one the application allows leaves that setting at its default;
@@ -69,6 +74,8 @@ private:
     void StoreSoundDevices();
     void StoreWindowPlace(WindowRef window);
     std::vector<WindowRef> KeptWindows() const;
+    void RestoreWidgetPlaces();
+    void StoreWidgetPlaces();
 
     std::unique_ptr<SettingsStore> store;
     SoundAnalyzer* soundAnalyzer = nullptr;
@@ -78,4 +85,5 @@ private:
     SoundSourceInterface* soundSourceInterface = nullptr;
     SoundPlayer* soundPlayer = nullptr;
     WindowBufferPosition* windowBufferPosition = nullptr;
+    std::vector<std::pair<QString, QWidget*>> keptWidgets;
 };

@@ -79,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TopicCase{"Frequency", 'fqhp', HelpWindow::kHelpFrequency, "HelpFrequency", "Frequency Analysis"},
                       TopicCase{"Time", 'tmhp', HelpWindow::kHelpTime, "HelpTime", "Time Analysis"},
                       TopicCase{"Section", 'schp', HelpWindow::kHelpSection, "HelpSection", "Include and Exclude"},
-                      TopicCase{"View", 'vwhp', HelpWindow::kHelpView, "HelpView", "Decibel Levels"}),
+                      TopicCase{"View", 'vwhp', HelpWindow::kHelpView, "HelpView", "Decibel Levels"},
+                      TopicCase{"Selections", 'slhp', HelpWindow::kHelpSelections, "HelpSelections",
+                                "Detect Calls While Recording"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 void SendClose(WindowRef window) {

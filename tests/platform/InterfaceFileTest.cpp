@@ -22,7 +22,7 @@ const char* const kEntries[] = {"MainMenu",      "MainWindow",         "FreqScal
                                 "DataWindow",    "LevelsWindow",       "WindBuffPos",    "AboutBox",
                                 "TarvolinLive",  "HelpGettingStarted", "HelpParameters", "HelpMoving",
                                 "HelpFrequency", "HelpTime",           "HelpSection",    "HelpView",
-                                "FrequencyWindow", "TimeWindow"};
+                                "FrequencyWindow", "TimeWindow",         "HelpSelections"};
 
 WindowRef CreateWindowNamed(const char* name) {
     IBNibRef nib = nullptr;
@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, Windows,
                          ::testing::Values("MainWindow", "FreqScale", "TimeScale", "DataWindow", "LevelsWindow",
                                            "WindBuffPos", "AboutBox", "TarvolinLive", "HelpGettingStarted",
                                            "HelpParameters", "HelpMoving", "HelpFrequency", "HelpTime",
-                                           "HelpSection", "HelpView", "FrequencyWindow", "TimeWindow"),
+                                           "HelpSection", "HelpView", "FrequencyWindow", "TimeWindow",
+                                           "HelpSelections"),
                          [](const auto& info) { return Name(info.param); });
 
 // ---- Controls ----
@@ -217,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, Commands,
                                            "ov16", "lvgn", "lvdb", "d040", "d060", "d080", "d100", "d120", "dbfl",
                                            "mgry", "m4cl", "mgri", "mvir", "mmag", "minf", "mcvd", "fsln", "fslg",
                                            "fsml", "fser", "notn", "a4pt", "band", "bdsl", "bdwh", "vwhp",
-                                           "sadd", "stbl", "undo", "redo", "snxt", "sprv", "sopn", "ssav", "dtct", "dtlv"),
+                                           "sadd", "stbl", "undo", "redo", "snxt", "sprv", "sopn", "ssav", "dtct", "dtlv", "slhp"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c) {

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "OverlapMenu.h"
 #include "RamSoundBuffer.h"
+#include "SelectionsMenu.h"
 #include "SettingsKeeper.h"
 #include "SoundAnalyzer.h"
 #include "SoundSourceInterface.h"
@@ -61,6 +62,8 @@ protected:
     QTemporaryDir folder;
 };
 
+QWidget& TableWindow(AppHarness& harness) { return harness.App().GetCapabilities()->GetSelectionsMenu()->GetWindow(); }
+
 // Changes every kept setting away from its default, as a user would.
 void ChangeEverySetting(AppHarness& harness, const QString& dialogFolder) {
     for (UInt32 command : {'tra+', 'tra+', 'tra+', 'tra+', 'ov16', 'bdw-', 'pan-', 'gan+', 'gan+', 'gan+', 'colr',
@@ -84,6 +87,8 @@ void ChangeEverySetting(AppHarness& harness, const QString& dialogFolder) {
     harness.Command('open');
     MoveWindow(harness.App().GetDataWindow()->GetWindow(), 130, 90, false);
     SizeWindow(harness.App().GetMainWindow()->GetMainWindow(), 700, 400, true);
+    harness.Command('stbl');
+    TableWindow(harness).setGeometry(160, 220, 530, 310);
 }
 
 TEST_F(SettingsFile, EverySettingComesBackInTheNextRunThroughTheFile) {
@@ -91,6 +96,7 @@ TEST_F(SettingsFile, EverySettingComesBackInTheNextRunThroughTheFile) {
     ASSERT_TRUE(QDir().mkpath(dialogFolder));
     QImage mainPixels, dataPixels, freqScalePixels;
     Rect dataBounds, mainBounds;
+    QRect tableBounds;
     {
         AppHarness first(kRealStore);
         ChangeEverySetting(first, dialogFolder);
@@ -101,6 +107,7 @@ TEST_F(SettingsFile, EverySettingComesBackInTheNextRunThroughTheFile) {
         freqScalePixels = WindowPixels(first.App().GetMainWindow()->GetFreqScaleWindow());
         dataBounds = GetWindowContentBounds(first.App().GetDataWindow()->GetWindow());
         mainBounds = GetWindowContentBounds(first.App().GetMainWindow()->GetMainWindow());
+        tableBounds = TableWindow(first).geometry();
     }
     ASSERT_TRUE(QFile::exists(FilePath()));
     AppHarness second(kRealStore);
@@ -141,6 +148,8 @@ TEST_F(SettingsFile, EverySettingComesBackInTheNextRunThroughTheFile) {
     EXPECT_EQ(GetWindowContentBounds(second.App().GetDataWindow()->GetWindow()), dataBounds);
     EXPECT_EQ(GetWindowContentBounds(second.App().GetMainWindow()->GetMainWindow()), mainBounds);
     EXPECT_EQ(mainBounds.right - mainBounds.left, 700);
+    EXPECT_EQ(tableBounds.size(), QSize(530, 310));
+    EXPECT_EQ(TableWindow(second).geometry(), tableBounds);
     // The windows show the restored settings as the commands left them.
     EXPECT_EQ(WindowPixels(second.App().GetMainWindow()->GetMainWindow()), mainPixels);
     EXPECT_EQ(WindowPixels(second.App().GetDataWindow()->GetWindow()), dataPixels);
