@@ -8,6 +8,7 @@
 #include "FuzzProgram.h"
 #include "MainWindow.h"
 #include "RamSoundBuffer.h"
+#include "SelectionsMenu.h"
 #include "SettingsKeeper.h"
 #include "SoundAnalyzer.h"
 
@@ -79,6 +80,7 @@ std::unique_ptr<SettingsKeeper> Keeper(MainObject& app) {
     keeper->SetSoundSourceInterface(app.GetSoundSourceInterface());
     keeper->SetSoundPlayer(app.GetSoundPlayer());
     keeper->SetWindowBufferPosition(app.GetWindowBufferPosition());
+    keeper->AddKeptWidget("SelectionTable", &app.GetCapabilities()->GetSelectionsMenu()->GetWindow());
     return keeper;
 }
 
