@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -13,19 +14,51 @@ namespace {
 constexpr double kBeta = 10.06;
 
 // Each dot product is summed in this many lanes, added together in a fixed
-// order at the end: the compiler computes the lanes side by side, and the
-// result never depends on how the samples lie in memory.
+// order at the end: the lanes are one vector, and the result never depends
+// on how the samples lie in memory.
 constexpr std::size_t kLanes = 8;
+using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
 
-// The dot product of the padded taps with the samples at x, as the lanes sum it.
-// Compiled for AVX2 as well, where the processor has it; without fused
-// multiply-adds both forms round alike.
-__attribute__((target_clones("avx2", "default"))) float DotProduct(const float* h, const float* x, std::size_t n) {
-    float lane[kLanes] = {};
-    for (std::size_t j = 0; j < n; j += kLanes) {
-        for (std::size_t l = 0; l < kLanes; ++l) lane[l] += h[j + l] * x[j + l];
+// Outputs computed side by side: each one's sum waits on its own last
+// addition, so one at a time would leave the processor idle between them.
+constexpr std::size_t kSideBySide = 4;
+
+// out[o] = the dot product of the padded taps h (n of them) with the samples
+// at x + o * step, for o in [0, count), as the lanes sum it. Compiled for
+// AVX2 as well, where the processor has it; without fused multiply-adds both
+// forms round alike, and each output rounds alike however many are computed
+// beside it.
+__attribute__((target_clones("avx2", "default"))) void DotProducts(const float* h, const float* x, std::size_t n,
+                                                                    std::size_t step, float* out, std::size_t count) {
+    for (std::size_t o = 0; o < count; o += kSideBySide) {
+        const std::size_t width = std::min(kSideBySide, count - o);
+        const float* first = x + o * step;
+        Lanes sum[kSideBySide] = {};
+        // Copied in, as the lanes of the samples lie anywhere in memory; the
+        // copies become the processor's unaligned loads.
+        Lanes taps, samples;
+        if (width == kSideBySide) {
+            for (std::size_t j = 0; j < n; j += kLanes) {
+                std::memcpy(&taps, h + j, sizeof taps);
+                for (std::size_t k = 0; k < kSideBySide; ++k) {
+                    std::memcpy(&samples, first + k * step + j, sizeof samples);
+                    sum[k] += taps * samples;
+                }
+            }
+        } else {
+            for (std::size_t k = 0; k < width; ++k) {
+                for (std::size_t j = 0; j < n; j += kLanes) {
+                    std::memcpy(&taps, h + j, sizeof taps);
+                    std::memcpy(&samples, first + k * step + j, sizeof samples);
+                    sum[k] += taps * samples;
+                }
+            }
+        }
+        for (std::size_t k = 0; k < width; ++k) {
+            const Lanes& l = sum[k];
+            out[o + k] = ((l[0] + l[1]) + (l[2] + l[3])) + ((l[4] + l[5]) + (l[6] + l[7]));
+        }
     }
-    return ((lane[0] + lane[1]) + (lane[2] + lane[3])) + ((lane[4] + lane[5]) + (lane[6] + lane[7]));
 }
 
 // The zeroth-order modified Bessel function of the first kind, by its
@@ -85,7 +118,7 @@ void AntiAliasFilter::Decimate(const int16_t* first, const int16_t* lowest, cons
     const long begin = std::clamp<long>(long(lowest - from), 0, length);
     const long stop = end ? std::clamp<long>(long(end - from), begin, length) : length;
     for (long i = begin; i < stop; ++i) scratch[std::size_t(i)] = float(from[i]);
-    for (long i = 0; i < count; ++i) out[i] = DotProduct(paddedTaps.data(), scratch.data() + i * stride, paddedTaps.size());
+    DotProducts(paddedTaps.data(), scratch.data(), paddedTaps.size(), std::size_t(stride), out, std::size_t(count));
 }
 
 const float* FilteredRun::Take(int stride, const int16_t* first, const int16_t* lowest, const int16_t* end, long n) {
