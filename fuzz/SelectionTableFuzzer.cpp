@@ -74,9 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     Require(alerts.empty(), "no message for a table that opens");
     RequireRoundTrip(SelectionTableBytes, model.List(), "a selection table written reads back the same");
-    // A label text of no labels is an empty file, which is refused as one.
-    if (!model.List().selections.empty()) {
-        RequireRoundTrip(LabelBytes, model.List(), "a label text written reads back the same");
-    }
+    RequireRoundTrip(LabelBytes, model.List(), "a label text written reads back the same");
     return 0;
 }

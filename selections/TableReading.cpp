@@ -1,6 +1,7 @@
 #include "TableReading.h"
 
 #include "LabelText.h"
+#include "SelectionColumns.h"
 #include "SelectionTableText.h"
 
 #include <QStringDecoder>
@@ -65,6 +66,14 @@ QString SpanFault(const Selection& s, double soundSeconds) {
 QString LineFault(qsizetype index, const QString& what) { return QString("line %1: %2").arg(index + 1).arg(what); }
 
 TableReading ReadTableBytes(const QByteArray& bytes, double soundSeconds) {
+    // An empty file is a label text of no labels: audio editors write one for
+    // a track without labels, and so does this program for an empty table.
+    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    if (text.trimmed().isEmpty()) {
+        SelectionList none;
+        none.columns = StandardColumns();
+        return {std::move(none), {}};
+    }
     QByteArray first = bytes.left(bytes.indexOf('\n'));
     if (first.startsWith("\xEF\xBB\xBF")) first.remove(0, 3);
     const QByteArray head = first.trimmed();

@@ -31,7 +31,7 @@ QString SpanFault(const Selection& s, double soundSeconds);
 QString LineFault(qsizetype index, const QString& what);
 
 // Reads either format: a file whose first line starts with a number (or a
-// backslash, a label's frequency line) is a label text, any other a
-// selection table. For anything that feeds a table
+// backslash, a label's frequency line) is a label text, an empty one a label
+// text of no labels, any other a selection table. For anything that feeds a table
 // from outside, such as a fuzz target.
 TableReading ReadTableBytes(const QByteArray& bytes, double soundSeconds);

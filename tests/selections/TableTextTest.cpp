@@ -111,6 +111,21 @@ struct BadCase {
 
 class BadTables : public ::testing::TestWithParam<BadCase> {};
 
+// Audio editors write a track without labels as an empty file, and so does
+// this program for an empty table: it reads back as a table of none.
+TEST(TableText, AnEmptyFileIsATableOfNoSelections) {
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\r\n")}) {
+        const TableReading reading = ReadTableBytes(bytes, 10.0);
+        ASSERT_TRUE(reading.table) << reading.fault.toStdString();
+        EXPECT_TRUE(reading.table->selections.empty());
+    }
+    SelectionList none;
+    none.columns = StandardColumns();
+    const TableReading again = ReadTableBytes(LabelBytes(none), 10.0);
+    ASSERT_TRUE(again.table) << again.fault.toStdString();
+    EXPECT_TRUE(again.table->selections.empty());
+}
+
 TEST_P(BadTables, AreRefusedWithOneMessageNamingTheLineAndTheFault) {
     const TableReading reading = ReadTableBytes(GetParam().bytes, kSoundSeconds);
     EXPECT_FALSE(reading.table);
@@ -139,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 2: the selection's low frequency (3000 Hz) is above its high frequency (2000 Hz)"},
         BadCase{"BinaryFile", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
                 "the file is not text (it holds bytes that are not UTF-8 text)"},
-        BadCase{"EmptyFile", "", "line 1: the file is empty: it has no header of columns"},
+        BadCase{"HeaderOfBlanks", "\n\nSelection\n", "line 1: the column \"Selection\" is missing from the header"},
         BadCase{"LabelNotANumber", "0.5\t1.0\towl\n1.5\tlate\twren\n", "line 2: \"late\" is not a number"},
         BadCase{"LabelOneField", "0.5\n", "line 1: a label line has its begin, end and text, this one 1 field"},
         BadCase{"FrequencyLineFirst", "\\\t100\t200\n0.5\t1.0\towl\n",
