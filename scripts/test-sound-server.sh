@@ -101,6 +101,15 @@ get_ready() {  # dir kind
     until_ready take_the_defaults
 }
 
+# Whether every process of the group has ended within so many seconds.
+gone_within() {  # seconds group
+    local until=$((SECONDS + $1))
+    while kill -0 -- "-$2" 2>/dev/null; do
+        [ "$SECONDS" -lt "$until" ] || return 1
+        sleep 0.02
+    done
+}
+
 case "${1:-}" in
 start)
     dir="$2"
@@ -127,7 +136,7 @@ start)
         ready_by=$((SECONDS + patience))
         if get_ready "$dir" "$kind"; then break; fi
         kill -9 -- "-$group" 2>/dev/null || true
-        for _ in $(seq 1 100); do kill -0 -- "-$group" 2>/dev/null || break; sleep 0.02; done
+        gone_within 2 "$group" || true
         group=""
     done
     if [ -z "$group" ]; then
@@ -143,10 +152,7 @@ start)
     ;;
 stop)
     kill -- "-$2" 2>/dev/null || true
-    for _ in $(seq 1 100); do
-        kill -0 -- "-$2" 2>/dev/null || exit 0
-        sleep 0.05
-    done
+    gone_within 5 "$2" && exit 0
     kill -9 -- "-$2" 2>/dev/null || true
     ;;
 *)
