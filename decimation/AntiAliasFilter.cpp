@@ -30,34 +30,39 @@ constexpr std::size_t kSideBySide = 4;
 // beside it.
 __attribute__((target_clones("avx2", "default"))) void DotProducts(const float* h, const float* x, std::size_t n,
                                                                     std::size_t step, float* out, std::size_t count) {
-    for (std::size_t o = 0; o < count; o += kSideBySide) {
-        const std::size_t width = std::min(kSideBySide, count - o);
-        const float* first = x + o * step;
-        Lanes sum[kSideBySide] = {};
-        // Copied in, as the lanes of the samples lie anywhere in memory; the
-        // copies become the processor's unaligned loads.
-        Lanes taps, samples;
-        if (width == kSideBySide) {
-            for (std::size_t j = 0; j < n; j += kLanes) {
-                std::memcpy(&taps, h + j, sizeof taps);
-                for (std::size_t k = 0; k < kSideBySide; ++k) {
-                    std::memcpy(&samples, first + k * step + j, sizeof samples);
-                    sum[k] += taps * samples;
-                }
-            }
-        } else {
-            for (std::size_t k = 0; k < width; ++k) {
-                for (std::size_t j = 0; j < n; j += kLanes) {
-                    std::memcpy(&taps, h + j, sizeof taps);
-                    std::memcpy(&samples, first + k * step + j, sizeof samples);
-                    sum[k] += taps * samples;
-                }
-            }
+    // Copied in, as the samples of a lane vector lie anywhere in memory; the
+    // copies become the processor's unaligned loads. The sums are named one
+    // by one so that they stay in registers.
+    Lanes taps, s0, s1, s2, s3;
+    std::size_t o = 0;
+    for (; o + kSideBySide <= count; o += kSideBySide) {
+        const float* x0 = x + o * step;
+        Lanes a0{}, a1{}, a2{}, a3{};
+        for (std::size_t j = 0; j < n; j += kLanes) {
+            std::memcpy(&taps, h + j, sizeof taps);
+            std::memcpy(&s0, x0 + j, sizeof s0);
+            std::memcpy(&s1, x0 + step + j, sizeof s1);
+            std::memcpy(&s2, x0 + 2 * step + j, sizeof s2);
+            std::memcpy(&s3, x0 + 3 * step + j, sizeof s3);
+            a0 += taps * s0;
+            a1 += taps * s1;
+            a2 += taps * s2;
+            a3 += taps * s3;
         }
-        for (std::size_t k = 0; k < width; ++k) {
-            const Lanes& l = sum[k];
+        const Lanes sums[kSideBySide] = {a0, a1, a2, a3};
+        for (std::size_t k = 0; k < kSideBySide; ++k) {
+            const Lanes& l = sums[k];
             out[o + k] = ((l[0] + l[1]) + (l[2] + l[3])) + ((l[4] + l[5]) + (l[6] + l[7]));
         }
+    }
+    for (; o < count; ++o) {
+        Lanes a{};
+        for (std::size_t j = 0; j < n; j += kLanes) {
+            std::memcpy(&taps, h + j, sizeof taps);
+            std::memcpy(&s0, x + o * step + j, sizeof s0);
+            a += taps * s0;
+        }
+        out[o] = ((a[0] + a[1]) + (a[2] + a[3])) + ((a[4] + a[5]) + (a[6] + a[7]));
     }
 }
 

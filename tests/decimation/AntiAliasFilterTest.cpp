@@ -65,6 +65,13 @@ TEST_P(AntiAlias, CentresEachOutputOnItsSampleWithSilenceOutsideTheSound) {
         }
         ASSERT_NEAR(out[std::size_t(i)], want, 0.02) << "output " << i;
     }
+    // A run from another output, of a length that is no whole number of the
+    // outputs computed side by side, agrees with the first to the bit.
+    const long from = 3, shorter = count - 10;
+    std::vector<float> part(static_cast<std::size_t>(shorter));
+    filter.Decimate(sound.data() + from * stride, sound.data(), sound.data() + sound.size(), shorter, part.data(),
+                    scratch);
+    for (long i = 0; i < shorter; ++i) ASSERT_EQ(part[std::size_t(i)], out[std::size_t(from + i)]) << "output " << from + i;
 }
 
 // A full-scale tone, transformed at the stride as the spectrogram does it: a
