@@ -528,12 +528,16 @@ private:
     bool LiveSpectrumShown() {
         return Input().GetIsRecording() && !harness->App().GetMainWindow()->GetMainWindowSelection()->HasSelection();
     }
-    // A selection table is added to only where the file is missing, empty or one.
+    // A selection table is added to only where the file is missing, empty,
+    // or a table with the same columns: one the Selections menu saved, with
+    // its Annotation and other columns, is refused.
     bool IsTableOrEmpty() const {
         const std::optional<QString> path = SaveAnswerPath();
         QFile file(path.value_or(QString()));
-        if (!path || !file.open(QIODevice::ReadOnly) || file.size() == 0) return true;
-        return file.readLine().trimmed().startsWith(QByteArray::fromStdString(SelectionTableColumns().front() + "\t"));
+        if (!path || !file.open(QIODevice::ReadOnly)) return true;
+        const QByteArray first = file.readLine();
+        const bool blank = first.trimmed().isEmpty() && file.readAll().trimmed().isEmpty();
+        return blank || first.trimmed() == QByteArray::fromStdString(JoinedLine(SelectionTableColumns())).trimmed();
     }
 
     // Adding the selection to the table beeps when it holds none of the take.
