@@ -74,9 +74,7 @@ TableReading ReadTableBytes(const QByteArray& bytes, double soundSeconds) {
         none.columns = StandardColumns();
         return {std::move(none), {}};
     }
-    QByteArray first = bytes.left(bytes.indexOf('\n'));
-    if (first.startsWith("\xEF\xBB\xBF")) first.remove(0, 3);
-    const QByteArray head = first.trimmed();
+    const QByteArray head = text.left(text.indexOf('\n')).trimmed();
     const bool label = !head.isEmpty() && (std::isdigit(static_cast<unsigned char>(head[0])) || head[0] == '.' ||
                                            head[0] == '-' || head[0] == '+' || head[0] == '\\');
     return label ? ReadLabelText(bytes, soundSeconds) : ReadSelectionTableText(bytes, soundSeconds);
