@@ -84,6 +84,8 @@ void RestoreBand(const SettingsStore& store, const SoundAnalyzer& analyzer, View
 }
 
 QString WindowGroup(WindowRef window) { return "windows/" + GetWindowName(window) + "/"; }
+// Where the place of a widget kept under name is stored.
+QString WidgetPlaceKey(const QString& name) { return "windows/" + name + "/geometry"; }
 
 }  // namespace
 
@@ -294,7 +296,7 @@ void SettingsKeeper::RestoreWindowPlace(WindowRef window) {
 // moves a window whose screen is gone onto one that is there.
 void SettingsKeeper::RestoreWidgetPlaces() {
     for (const auto& [name, widget] : keptWidgets) {
-        const QVariant stored = store->Value("windows/" + name + "/geometry");
+        const QVariant stored = store->Value(WidgetPlaceKey(name));
         if (stored.typeId() == QMetaType::QByteArray) widget->restoreGeometry(stored.toByteArray());
     }
 }
@@ -303,7 +305,7 @@ void SettingsKeeper::RestoreWidgetPlaces() {
 // from before stays.
 void SettingsKeeper::StoreWidgetPlaces() {
     for (const auto& [name, widget] : keptWidgets) {
-        if (widget->testAttribute(Qt::WA_WState_Created)) store->SetValue("windows/" + name + "/geometry", widget->saveGeometry());
+        if (widget->testAttribute(Qt::WA_WState_Created)) store->SetValue(WidgetPlaceKey(name), widget->saveGeometry());
     }
 }
 

@@ -71,7 +71,9 @@ TEST_P(AntiAlias, CentresEachOutputOnItsSampleWithSilenceOutsideTheSound) {
     std::vector<float> part(static_cast<std::size_t>(shorter));
     filter.Decimate(sound.data() + from * stride, sound.data(), sound.data() + sound.size(), shorter, part.data(),
                     scratch);
-    for (long i = 0; i < shorter; ++i) ASSERT_EQ(part[std::size_t(i)], out[std::size_t(from + i)]) << "output " << from + i;
+    for (long i = 0; i < shorter; ++i) {
+        ASSERT_EQ(part[std::size_t(i)], out[std::size_t(from + i)]) << "output " << from + i;
+    }
 }
 
 // A full-scale tone, transformed at the stride as the spectrogram does it: a

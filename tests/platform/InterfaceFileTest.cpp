@@ -218,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(InterfaceFile, Commands,
                                            "ov16", "lvgn", "lvdb", "d040", "d060", "d080", "d100", "d120", "dbfl",
                                            "mgry", "m4cl", "mgri", "mvir", "mmag", "minf", "mcvd", "fsln", "fslg",
                                            "fsml", "fser", "notn", "a4pt", "band", "bdsl", "bdwh", "vwhp",
-                                           "sadd", "stbl", "undo", "redo", "snxt", "sprv", "sopn", "ssav", "dtct", "dtlv", "slhp"),
+                                           "sadd", "stbl", "undo", "redo", "snxt", "sprv", "sopn", "ssav", "dtct", "dtlv",
+                                           "slhp"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c) {
